@@ -1,0 +1,94 @@
+#include "engine/FileUtils.h"
+
+#include <cstdlib>     // getenv for the XDG data directory
+#include <filesystem>  // directories and path checks
+#include <fstream>     // whole-file reads and writes
+
+#include "engine/Log.h"
+
+namespace eng {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string withSlash(std::string dir) {
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir;
+}
+
+std::string defaultWritablePath() {
+  const char* xdg = getenv("XDG_DATA_HOME");
+  if (xdg && *xdg) return withSlash(xdg) + "brimvale/";
+  const char* home = getenv("HOME");
+  return withSlash(home && *home ? home : ".") + ".local/share/brimvale/";
+}
+
+// A content path may not be absolute nor climb out of the root.
+bool isSafeContentPath(const std::string& path) {
+  if (path.empty() || path[0] == '/' || path[0] == '\\') return false;
+  for (const auto& part : fs::path(path)) {
+    if (part == "..") return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+FileUtils* FileUtils::getInstance() {
+  static FileUtils instance;
+  return &instance;
+}
+
+FileUtils::FileUtils() : contentRoot_("Resources/"), writablePath_(defaultWritablePath()) {}
+
+void FileUtils::setContentRoot(const std::string& dir) { contentRoot_ = withSlash(dir); }
+
+void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withSlash(dir); }
+
+std::string FileUtils::fullPathForFilename(const std::string& contentPath) const {
+  if (!isSafeContentPath(contentPath)) {
+    logError("content path refused (outside the content root): '%s'", contentPath.c_str());
+    return "";
+  }
+  return contentRoot_ + contentPath;
+}
+
+bool FileUtils::isFileExist(const std::string& contentPath) const {
+  if (!isSafeContentPath(contentPath)) return false;
+  std::error_code ec;
+  return fs::is_regular_file(contentRoot_ + contentPath, ec);
+}
+
+std::string FileUtils::getStringFromFile(const std::string& contentPath) const {
+  std::string full = fullPathForFilename(contentPath);
+  std::string out;
+  if (!full.empty()) readFile(full, out);
+  return out;
+}
+
+std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& contentPath) const {
+  std::string text = getStringFromFile(contentPath);
+  return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+bool FileUtils::readFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+bool FileUtils::writeFile(const std::string& path, const std::string& data) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(data.data(), static_cast<std::streamsize>(data.size()));
+  return static_cast<bool>(out);
+}
+
+bool FileUtils::createDirectories(const std::string& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return fs::is_directory(dir, ec);
+}
+
+}  // namespace eng

@@ -1,0 +1,39 @@
+// Files: the packaged content root, the writable directory, and safe reads of content paths.
+#pragma once
+
+#include <string>   // paths and file contents
+#include <vector>   // binary contents
+
+namespace eng {
+
+class FileUtils {
+ public:
+  static FileUtils* getInstance();
+
+  // The packaged content root ("Resources/"); content paths are relative to it.
+  void setContentRoot(const std::string& dir);
+  const std::string& getContentRoot() const { return contentRoot_; }
+  // Where saves and logs go; created on demand. Ends with '/'.
+  void setWritablePath(const std::string& dir);
+  const std::string& getWritablePath() const { return writablePath_; }
+
+  // Absolute path of a content file, or "" when the path would leave the content root
+  // (absolute, or through "..") — refused and logged. Existence is not checked.
+  std::string fullPathForFilename(const std::string& contentPath) const;
+  bool isFileExist(const std::string& contentPath) const;
+  // "" (or empty) when the file is missing or refused.
+  std::string getStringFromFile(const std::string& contentPath) const;
+  std::vector<unsigned char> getDataFromFile(const std::string& contentPath) const;
+
+  // Whole-file helpers on real paths (not content paths).
+  static bool readFile(const std::string& path, std::string& out);
+  static bool writeFile(const std::string& path, const std::string& data);
+  static bool createDirectories(const std::string& dir);
+
+ private:
+  FileUtils();
+  std::string contentRoot_;
+  std::string writablePath_;
+};
+
+}  // namespace eng
