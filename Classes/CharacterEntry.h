@@ -1,0 +1,17 @@
+// The values of one character-table entry that the battle reads, read once per object.
+#pragma once
+
+#include <string>  // class and art names
+
+struct CharacterEntry {
+  std::string className;  // "melee", "archer", "wizard", "healer", "flying", "statue", ...
+  float hp = 0.f;
+  float damage = 0.f;
+  float attackSpeed = 1.f;
+  float attackRange = 0.f;  // px
+  float speed = 0.f;
+  float knockback = 0.f;
+  float size = 0.f;
+  std::string sprite;
+  std::string json;
+};

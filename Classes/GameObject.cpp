@@ -1,0 +1,217 @@
+#include "GameObject.h"
+
+#include <cmath>  // isnan
+
+#include "DataStore.h"
+#include "GameSingleton.h"
+#include "NewAutoreleased.h"
+#include "TableField.h"
+#include "engine/Log.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+
+namespace {
+
+float NumberOf(const rapidjson::Value& entry, const char* key, float fallback) {
+  return static_cast<float>(TableNumber(TableMember(entry, key)).value_or(fallback));
+}
+
+std::string TextOf(const rapidjson::Value& entry, const char* key) {
+  return TableString(TableMember(entry, key)).value_or("");
+}
+
+CharacterEntry ReadEntry(const std::string& name) {
+  const rapidjson::Value& entry = DataStore::GetInstance()->GetChar(name);
+  CharacterEntry out;
+  out.className = TextOf(entry, "class");
+  out.hp = NumberOf(entry, "hp", 0.f);
+  out.damage = NumberOf(entry, "damage", 0.f);
+  out.attackSpeed = NumberOf(entry, "attack_speed", 1.f);
+  out.attackRange = NumberOf(entry, "attack_range", 0.f);
+  out.speed = NumberOf(entry, "speed", 0.f);
+  out.knockback = NumberOf(entry, "knockback", 0.f);
+  out.size = NumberOf(entry, "size", 0.f);
+  out.sprite = TextOf(entry, "sprite");
+  out.json = TextOf(entry, "json");
+  return out;
+}
+
+// The filter of a character body: flyers float over ground units whatever their flag, pass
+// units walk through their own side.
+b2Filter CharacterFilter(CollisionCategory category, bool flying) {
+  b2Filter filter;
+  filter.groupIndex = 0;
+  if (flying) {
+    bool playerSide = category == CAT_PLAYER || category == CAT_PLAYER_PASS;
+    filter.categoryBits = playerSide ? CAT_PLAYER_FLYING : CAT_ENEMY_FLYING;
+    filter.maskBits = CollisionMask::FLYING;
+    return filter;
+  }
+  filter.categoryBits = category;
+  if (category == CAT_PLAYER_PASS) {
+    filter.maskBits = CollisionMask::PLAYER_PASS;
+  } else if (category == CAT_ENEMY_PASS) {
+    filter.maskBits = CollisionMask::ENEMY_PASS;
+  } else {
+    filter.maskBits = CollisionMask::ALL;
+  }
+  return filter;
+}
+
+}  // namespace
+
+GameObject* GameObject::create() { return NewAutoreleased<GameObject>(); }
+
+GameObject::GameObject() : id(++idCounter) { mapGameObj.emplace(id, this); }
+
+GameObject::~GameObject() {
+  GameSingleton* game = GameSingleton::GetInstance();
+  if (game->world && body) {
+    // Parked far away and without an owner, no contact can reach this object again; the body
+    // itself goes before the next step.
+    body->GetUserData().pointer = 0;
+    if (!game->world->IsLocked()) body->SetTransform(b2Vec2(-1000000.f, -1000000.f), 0.f);
+    game->RetireBody(body);
+    setB2Body(nullptr);
+    body = nullptr;
+  }
+  mapGameObj.erase(id);
+  unscheduleAllCallbacks();
+}
+
+GameObject* GameObject::FindGameObject(int objectId) {
+  auto it = mapGameObj.find(objectId);
+  return it == mapGameObj.end() ? nullptr : it->second;
+}
+
+GameObject* GameObject::FromBody(b2Body* b) {
+  if (!b) return nullptr;
+  return reinterpret_cast<GameObject*>(b->GetUserData().pointer);
+}
+
+void GameObject::ReleasePhys() {
+  b2World* world = GameSingleton::GetInstance()->world.get();
+  for (auto& [objectId, object] : mapGameObj) {
+    if (!object->body) continue;
+    if (world) {
+      object->body->SetEnabled(false);
+      world->DestroyBody(object->body);
+    }
+    object->setB2Body(nullptr);
+    object->body = nullptr;
+    object->fixture = nullptr;
+  }
+}
+
+int GameObject::DepthForHeight(float y) { return static_cast<int>((720.f - y) / 720.f * 50.f); }
+
+void GameObject::Die() {
+  age = 2.f;
+  lifeTime = 1.f;
+  dead = true;
+  if (dieListener) dieListener();
+}
+
+void GameObject::Collide(GameObject*, b2Fixture*, b2Fixture*, b2Contact*) {}
+
+const CharacterEntry& GameObject::Entry() {
+  if (entryName_ != name || entryName_.empty()) {
+    entry_ = ReadEntry(name);
+    entryName_ = name;
+  }
+  return entry_;
+}
+
+b2Vec2 GameObject::BodyPosition() const { return body ? body->GetPosition() : b2Vec2(0.f, 0.f); }
+
+b2Body* GameObject::CreateBody(const b2BodyDef& def) {
+  b2World* world = GameSingleton::GetInstance()->world.get();
+  if (!world || world->IsLocked()) {
+    eng::logError("%s (object %d): no body, the physics world is %s", name.c_str(), id,
+                  world ? "stepping" : "missing");
+    return nullptr;
+  }
+  body = world->CreateBody(&def);
+  body->GetUserData().pointer = reinterpret_cast<uintptr_t>(this);
+  return body;
+}
+
+void GameObject::InitPhysics(const eng::Vec2& position, CollisionCategory category, float scale) {
+  const CharacterEntry& entry = Entry();
+  b2BodyDef def;
+  def.type = b2_dynamicBody;
+  def.position.Set(position.x / kPixelsPerMetre, position.y / kPixelsPerMetre);
+  def.fixedRotation = true;
+  def.bullet = true;
+  def.gravityScale = 0.f;
+  if (!CreateBody(def)) return;
+
+  radius = entry.size * 0.03125f;
+  bool flying = entry.className == "flying";
+  if (flying) scale *= 1.5f;
+  b2CircleShape shape;
+  shape.m_radius = radius * scale * 0.7f;
+  shape.m_p.Set(0.f, radius * 0.5f);
+
+  b2FixtureDef fixtureDef;
+  fixtureDef.shape = &shape;
+  fixtureDef.friction = 0.0000001f;
+  fixtureDef.restitution = 0.f;
+  // Immovable units are heavy, so nobody pushes them aside.
+  fixtureDef.density = (entry.className == "statue" || entry.speed < 0.001f) ? 1000.f : 1.f;
+  fixtureDef.filter = CharacterFilter(category, flying);
+  fixture = body->CreateFixture(&fixtureDef);
+
+  setB2Body(body);
+  setPTMRatio(kPixelsPerMetre);
+  setPosition(position);
+}
+
+eng::SkeletonAnimation* GameObject::LoadSkeleton(const std::string& path, float scale) {
+  eng::SkeletonAnimation* loaded = eng::SkeletonAnimation::createWithJsonFile(path + ".json", path + ".atlas", scale);
+  if (!loaded) eng::logError("%s.json: the skeleton did not load", path.c_str());
+  return loaded;
+}
+
+void GameObject::InitSprite(float scale) {
+  const CharacterEntry& entry = Entry();
+  skeleton = LoadSkeleton("chars/" + entry.sprite + "/" + entry.json, 1.5f);
+  setLocalZOrder(100);
+  if (!skeleton) return;
+  skeleton->setBlendFunc(eng::BlendFunc::ALPHA_PREMULTIPLIED);
+  skeleton->setAnimation(0, "idle", true);
+  skeleton->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+  skeleton->setPosition(eng::Vec2(0.f, -(entry.size * scale)));
+  skeletonScale = 0.35f * scale;
+  skeleton->setScale(skeletonScale);
+  addChild(skeleton);
+}
+
+void GameObject::update(float dt) {
+  age += dt;
+  setLocalZOrder(DepthForHeight(getPositionY() - zOffset));
+  if (lifeTime <= 0.f || age <= lifeTime) return;
+
+  lifeTime = -1.f;
+  if (!GameSingleton::GetInstance()->world) eng::logWarn("world is null");
+  DisableBody();
+  RemoveNow();
+}
+
+void GameObject::DisableBody() {
+  // Switched off and ownerless until it is destroyed before the next step.
+  GameSingleton* game = GameSingleton::GetInstance();
+  if (body && game->world) {
+    body->SetEnabled(false);
+    body->GetUserData().pointer = 0;
+    game->RetireBody(body);
+  }
+  setB2Body(nullptr);
+  body = nullptr;
+  fixture = nullptr;
+}
+
+void GameObject::RemoveNow() {
+  retain();
+  autorelease();
+  removeFromParentAndCleanup(true);
+}

@@ -1,0 +1,81 @@
+// The base of every battle object with a physics body: a sprite following its Box2D body, a
+// process-wide registry by id, the game's collision filters, the skeleton picture, depth by
+// height, and a death that never destroys a body while the world may be stepping.
+#pragma once
+
+#include <functional>  // the die listener
+#include <map>         // the id registry
+#include <string>      // data names
+
+#include <box2d/box2d.h>  // bodies and fixtures
+
+#include "CharacterEntry.h"
+#include "CollisionCategory.h"
+#include "engine/PhysicsSprite.h"
+
+namespace eng {
+class SkeletonAnimation;
+}
+
+class GameObject : public eng::PhysicsSprite {
+ public:
+  static GameObject* create();
+  ~GameObject() override;
+
+  // The live object with that id, or null (never issued, or gone).
+  static GameObject* FindGameObject(int id);
+  // The object a body belongs to, or null.
+  static GameObject* FromBody(b2Body* body);
+  // Destroys the body of every live object (before the world is replaced).
+  static void ReleasePhys();
+  // Depth among siblings for a height: lower objects are drawn in front.
+  static int DepthForHeight(float y);
+
+  // Marks the object; its next per-frame step removes it.
+  virtual void Die();
+  virtual void Collide(GameObject* other, b2Fixture* ownFixture, b2Fixture* otherFixture, b2Contact* contact);
+  // A character's body from its table entry; position in battle-layer pixels.
+  virtual void InitPhysics(const eng::Vec2& position, CollisionCategory category, float scale);
+  // A character's skeleton from its table entry.
+  virtual void InitSprite(float scale);
+  void update(float dt) override;
+
+  // The table entry of `name`, read on first use.
+  const CharacterEntry& Entry();
+  // Body position in metres; (0, 0) without a body.
+  b2Vec2 BodyPosition() const;
+
+  static inline std::map<int, GameObject*> mapGameObj;
+
+  std::function<void()> dieListener;
+  const int id;
+  std::string name = "none";
+  float age = 0.f;
+  float lifeTime = -1.f;
+  b2Vec2 moveDir{-1.f, 0.f};
+  float radius = 0.f;
+  b2Body* body = nullptr;
+  b2Fixture* fixture = nullptr;
+  eng::SkeletonAnimation* skeleton = nullptr;
+  float skeletonScale = 0.35f;
+  bool dead = false;
+  float zOffset = 0.f;
+
+ public:
+  GameObject();
+
+ protected:
+  // Makes `def` in the world (refused while the world steps), links it to this object and the sprite.
+  b2Body* CreateBody(const b2BodyDef& def);
+  // The skeleton of `path` + ".json" / ".atlas", or null (logged).
+  static eng::SkeletonAnimation* LoadSkeleton(const std::string& path, float scale);
+  // Outside a world step only: the body stops colliding and is forgotten.
+  void DisableBody();
+  // Takes the object out of its parent now, keeping it alive until the end of the frame.
+  void RemoveNow();
+
+ private:
+  static inline int idCounter = 0;
+  CharacterEntry entry_;
+  std::string entryName_;
+};

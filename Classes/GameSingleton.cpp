@@ -1,0 +1,102 @@
+#include "GameSingleton.h"
+
+#include "ContactListener.h"
+#include "DropItem.h"
+#include "Effect.h"
+#include "GameObject.h"
+#include "PlayerCharacter.h"
+#include "engine/Log.h"
+
+GameSingleton* GameSingleton::GetInstance() {
+  // Lives until the process ends, like the effects it pools.
+  static GameSingleton* instance = new GameSingleton();
+  return instance;
+}
+
+GameSingleton::GameSingleton() = default;
+GameSingleton::~GameSingleton() = default;
+
+void GameSingleton::InitPhysics() {
+  // A world replaced without the release first would leave objects pointing into it.
+  if (world) DestroyPhysics();
+  world = std::make_unique<b2World>(b2Vec2(0.f, -90.8f));
+  world->SetAllowSleeping(false);
+  world->SetContinuousPhysics(false);
+  contactListener = std::make_unique<ContactListener>();
+  world->SetContactListener(contactListener.get());
+}
+
+void GameSingleton::DestroyPhysics() {
+  // Deleting the world frees every body in it; no live object may keep pointing at one.
+  GameObject::ReleasePhys();
+  retiredBodies_.clear();
+  contactListener.reset();
+  world.reset();
+}
+
+void GameSingleton::StepPhysics(float dt) {
+  if (!world) InitPhysics();
+  DestroyRetiredBodies();
+  world->Step(dt, 1, 1);
+}
+
+void GameSingleton::RetireBody(b2Body* body) {
+  if (world && body) retiredBodies_.push_back(body);
+}
+
+void GameSingleton::DestroyRetiredBodies() {
+  if (world->IsLocked()) return;
+  for (b2Body* body : retiredBodies_) world->DestroyBody(body);
+  retiredBodies_.clear();
+}
+
+Effect* GameSingleton::PullCachedEffect(const std::string& name, const eng::Vec2& position, bool persistent,
+                                        const eng::BlendFunc& blendFunc) {
+  eng::logInfo("PullCachedEffect : %s", name.c_str());
+  Effect* effect = nullptr;
+  auto it = mapEffectCache.lower_bound(name);
+  if (it != mapEffectCache.end() && it->first == name) {
+    effect = it->second;
+    mapEffectCache.erase(it);
+    // The pool's reference goes with it, to the end of the frame, as a new effect's would: the
+    // caller's layer keeps it from then on, and an effect that is never pooled again is freed.
+    effect->autorelease();
+    effect->Revive();
+  } else {
+    effect = Effect::create(position, name, persistent, blendFunc);
+    if (!effect) return nullptr;
+  }
+  effect->setPosition(position);
+  return effect;
+}
+
+void GameSingleton::ReCacheEffect(Effect* effect) {
+  // The pool holds one reference of its own while the effect waits in it, whoever else holds it,
+  // so leaving the layer never frees it.
+  effect->retain();
+  effect->setPosition(eng::Vec2(-100000000.f, 0.f));
+  mapEffectCache.emplace_hint(mapEffectCache.upper_bound(effect->effectName), effect->effectName, effect);
+}
+
+void GameSingleton::ReleaseEffectCache() {
+  std::multimap<std::string, Effect*> pooled;
+  pooled.swap(mapEffectCache);
+  for (auto& [effectName, effect] : pooled) effect->release();
+}
+
+unsigned GameSingleton::NumPlayerById(const std::string& name) const {
+  unsigned count = 0;
+  for (PlayerCharacter* player : listPlayer) {
+    if (player->name == name) ++count;
+  }
+  return count;
+}
+
+void GameSingleton::CheerPlayers() {
+  for (PlayerCharacter* player : listPlayer) player->SetAnimation("happy", true, true);
+}
+
+void GameSingleton::GatherDrop() {
+  std::vector<DropItem*> drops = listDropItem;
+  for (DropItem* drop : drops) drop->GotoPlayer(0.f);
+}

@@ -1,0 +1,47 @@
+// The save file's SQLite connection: opening with the checks that keep a foreign or locked file
+// untouched, a cache of prepared statements, and the launch-time write transaction.
+#pragma once
+
+#include <memory>         // the opened connection
+#include <string>         // paths and statement texts
+#include <unordered_map>  // the statement cache
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SaveDatabase {
+ public:
+  // Opens `path` read-write, creating it when absent. Null (logged) when the file is not an
+  // SQLite database, is read-only, or is locked by another program; the file is left as it was.
+  static std::unique_ptr<SaveDatabase> Open(const std::string& path);
+  ~SaveDatabase();
+  SaveDatabase(const SaveDatabase&) = delete;
+  SaveDatabase& operator=(const SaveDatabase&) = delete;
+
+  // Runs statements that return no rows; false when one fails (logged when `what` is given).
+  bool Execute(const char* sql, const char* what = nullptr);
+  // One statement from the cache, ready to bind; null when it does not prepare (logged with
+  // `what`). Reset it with Finish after use.
+  sqlite3_stmt* Statement(const char* sql, const char* what);
+  // Steps a bound statement to completion (writes) or to its first row. SQLITE_ROW,
+  // SQLITE_DONE, or an error code (logged with `what`).
+  int Step(sqlite3_stmt* statement, const char* what);
+  static void Finish(sqlite3_stmt* statement);
+
+  // One transaction around many writes; each write is otherwise committed on its own.
+  bool Begin();
+  bool Commit();
+
+  sqlite3* Handle() const { return db_; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  SaveDatabase(sqlite3* db, std::string path);
+  bool CheckUsable();
+  void LogFailure(const char* what) const;
+
+  sqlite3* db_;
+  std::string path_;
+  bool usable_ = false;
+  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};

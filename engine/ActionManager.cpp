@@ -1,0 +1,141 @@
+#include "engine/ActionManager.h"
+
+#include <algorithm>  // remove_if, any_of
+
+#include "engine/Action.h"
+#include "engine/Node.h"
+
+namespace eng {
+
+ActionManager::~ActionManager() { removeAllActions(); }
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+  if (!action || !target) return;
+  action->retain();
+  target->retain();
+  // A target keeps one pause state for all its actions.
+  for (const auto* list : {&entries_, &added_}) {
+    for (const Entry& e : *list) {
+      if (e.target == target && !e.removed) paused = e.paused;
+    }
+  }
+  (updating_ ? added_ : entries_).push_back(Entry{target, action, paused, false});
+  action->startWithTarget(target);
+}
+
+void ActionManager::markRemoved(Entry& entry) { entry.removed = true; }
+
+void ActionManager::collectGarbage() {
+  std::vector<Entry> dead;
+  auto split = [&dead](std::vector<Entry>& list) {
+    auto keepEnd = std::stable_partition(list.begin(), list.end(), [](const Entry& e) { return !e.removed; });
+    dead.insert(dead.end(), keepEnd, list.end());
+    list.erase(keepEnd, list.end());
+  };
+  split(entries_);
+  split(added_);
+  entries_.insert(entries_.end(), added_.begin(), added_.end());
+  added_.clear();
+  // Last: releasing may destroy nodes, whose destructors call back into this manager.
+  for (Entry& e : dead) {
+    e.action->release();
+    e.target->release();
+  }
+}
+
+void ActionManager::removeAction(Action* action) {
+  for (auto* list : {&entries_, &added_}) {
+    for (Entry& e : *list) {
+      if (e.action == action) markRemoved(e);
+    }
+  }
+  if (!updating_) collectGarbage();
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+  for (auto* list : {&entries_, &added_}) {
+    for (Entry& e : *list) {
+      if (e.target == target) markRemoved(e);
+    }
+  }
+  if (!updating_) collectGarbage();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+  for (auto* list : {&entries_, &added_}) {
+    for (Entry& e : *list) {
+      if (e.target == target && !e.removed && e.action->getTag() == tag) {
+        markRemoved(e);
+        if (!updating_) collectGarbage();
+        return;
+      }
+    }
+  }
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+  for (auto* list : {&entries_, &added_}) {
+    for (Entry& e : *list) {
+      if (e.target == target && e.action->getTag() == tag) markRemoved(e);
+    }
+  }
+  if (!updating_) collectGarbage();
+}
+
+void ActionManager::removeAllActions() {
+  for (auto* list : {&entries_, &added_}) {
+    for (Entry& e : *list) markRemoved(e);
+  }
+  if (!updating_) collectGarbage();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+  for (const auto* list : {&entries_, &added_}) {
+    for (const Entry& e : *list) {
+      if (e.target == target && !e.removed && e.action->getTag() == tag) return e.action;
+    }
+  }
+  return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+  size_t count = 0;
+  for (const auto* list : {&entries_, &added_}) {
+    for (const Entry& e : *list) count += (e.target == target && !e.removed) ? 1 : 0;
+  }
+  return count;
+}
+
+void ActionManager::pauseTarget(Node* target) {
+  for (auto* list : {&entries_, &added_}) {
+    for (Entry& e : *list) {
+      if (e.target == target) e.paused = true;
+    }
+  }
+}
+
+void ActionManager::resumeTarget(Node* target) {
+  for (auto* list : {&entries_, &added_}) {
+    for (Entry& e : *list) {
+      if (e.target == target) e.paused = false;
+    }
+  }
+}
+
+void ActionManager::update(float dt) {
+  updating_ = true;
+  // Actions added meanwhile wait in added_, so indices stay valid.
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].removed || entries_[i].paused) continue;
+    Action* action = entries_[i].action;
+    action->step(dt);
+    if (!entries_[i].removed && action->isDone()) {
+      action->stop();
+      entries_[i].removed = true;
+    }
+  }
+  updating_ = false;
+  collectGarbage();
+}
+
+}  // namespace eng

@@ -1,0 +1,251 @@
+#include "engine/Label.h"
+
+#include <SDL.h>      // surfaces for the rendered text
+#include <SDL_ttf.h>  // glyph rendering
+
+#include <algorithm>  // max, clamp
+#include <cmath>      // ceil
+
+#include "engine/FontCache.h"
+#include "engine/Renderer.h"
+#include "engine/TextLayout.h"
+#include "engine/Texture2D.h"
+
+namespace eng {
+namespace {
+
+// Straight-alpha "over" of an RGBA picture onto the RGBA canvas at (x, y), alpha scaled by `alpha`.
+void blendOver(SDL_Surface* canvas, SDL_Surface* picture, int x, int y, uint8_t alpha) {
+  for (int py = 0; py < picture->h; ++py) {
+    int cy = y + py;
+    if (cy < 0 || cy >= canvas->h) continue;
+    const uint8_t* src = static_cast<const uint8_t*>(picture->pixels) + size_t(py) * size_t(picture->pitch);
+    uint8_t* dstRow = static_cast<uint8_t*>(canvas->pixels) + size_t(cy) * size_t(canvas->pitch);
+    for (int px = 0; px < picture->w; ++px) {
+      int cx = x + px;
+      const uint8_t* s = src + size_t(px) * 4;
+      unsigned sa = unsigned(s[3]) * alpha / 255;
+      if (cx < 0 || cx >= canvas->w || sa == 0) continue;
+      uint8_t* d = dstRow + size_t(cx) * 4;
+      unsigned da = unsigned(d[3]) * (255 - sa) / 255;
+      unsigned outA = sa + da;
+      for (int k = 0; k < 3; ++k) d[k] = uint8_t((unsigned(s[k]) * sa + unsigned(d[k]) * da) / outA);
+      d[3] = uint8_t(outA);
+    }
+  }
+}
+
+// Draws every run of the layout in one colour onto the canvas; (x, y) is the text area's top-left.
+void drawLayer(SDL_Surface* canvas, const TextLayout& layout, int pixelSize, int outline, const Color4B& color,
+               TextHAlignment align, int areaWidth, int x, int y) {
+  SDL_Color fg{color.r, color.g, color.b, 255};
+  for (size_t i = 0; i < layout.lines.size(); ++i) {
+    const TextLine& line = layout.lines[i];
+    int lineX = x;
+    if (align == TextHAlignment::CENTER) lineX += (areaWidth - line.width) / 2;
+    if (align == TextHAlignment::RIGHT) lineX += areaWidth - line.width;
+    int lineY = y + int(i) * layout.lineHeight;
+    for (const TextRun& run : line.runs) {
+      TTF_Font* font = FontCache::getInstance().open(run.fontFile, pixelSize, outline);
+      TTF_Font* plain = FontCache::getInstance().open(run.fontFile, pixelSize);
+      if (!font || !plain || run.utf8.empty()) continue;
+      SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, run.utf8.c_str(), fg);
+      if (!glyphs) continue;
+      SDL_Surface* rgba = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(glyphs);
+      if (!rgba) continue;
+      // Fallback fonts sit on the primary font's baseline.
+      int baselineShift = layout.ascent - TTF_FontAscent(plain);
+      blendOver(canvas, rgba, lineX + run.x - outline, lineY + baselineShift - outline, color.a);
+      SDL_FreeSurface(rgba);
+    }
+  }
+}
+
+}  // namespace
+
+Label::Label() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+
+Label::~Label() {
+  if (texture_) texture_->release();
+}
+
+Label* Label::create() {
+  Label* label = new (std::nothrow) Label();
+  if (label && label->init()) {
+    label->autorelease();
+    return label;
+  }
+  delete label;
+  return nullptr;
+}
+
+bool Label::init() {
+  setCascadeColorEnabled(true);
+  setCascadeOpacityEnabled(true);
+  return true;
+}
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFileOrName, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+  Label* label = create();
+  if (!label) return nullptr;
+  label->text_ = text;
+  label->fontName_ = fontFileOrName;
+  label->fontSize_ = fontSize;
+  label->dimensions_ = dimensions;
+  label->hAlignment_ = hAlignment;
+  label->vAlignment_ = vAlignment;
+  label->invalidate();
+  return label;
+}
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
+                                   const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+  return createWithTTF(text, fontName, fontSize, dimensions, hAlignment, vAlignment);
+}
+
+void Label::setString(const std::string& text) {
+  if (text == text_) return;
+  text_ = text;
+  invalidate();
+}
+
+void Label::setFontName(const std::string& fontFileOrName) {
+  fontName_ = fontFileOrName;
+  invalidate();
+}
+
+void Label::setFontSize(float size) {
+  fontSize_ = size;
+  invalidate();
+}
+
+void Label::setTextColor(const Color4B& color) {
+  if (color == textColor_) return;
+  textColor_ = color;
+  textureDirty_ = true;
+}
+
+void Label::enableOutline(const Color4B& color, int width) {
+  outlineColor_ = color;
+  outlineWidth_ = width > 0 ? width : 1;
+  invalidate();
+}
+
+void Label::enableShadow(const Color4B& color, const Size& offset, int blurRadius) {
+  shadow_ = true;
+  shadowColor_ = color;
+  shadowOffset_ = offset;
+  textureDirty_ = true;
+}
+
+void Label::disableEffect() {
+  shadow_ = false;
+  outlineWidth_ = 0;
+  invalidate();
+}
+
+void Label::setDimensions(float width, float height) {
+  dimensions_ = Size(std::max(width, 0.f), std::max(height, 0.f));
+  invalidate();
+}
+
+void Label::setMaxLineWidth(float width) {
+  maxLineWidth_ = std::max(width, 0.f);
+  invalidate();
+}
+
+void Label::setAlignment(TextHAlignment h) { setAlignment(h, vAlignment_); }
+
+void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
+  hAlignment_ = h;
+  vAlignment_ = v;
+  textureDirty_ = true;
+}
+
+void Label::setLineSpacing(float spacing) {
+  lineSpacing_ = spacing;
+  invalidate();
+}
+
+float Label::getLineHeight() const { return layout_ ? float(layout_->lineHeight) : 0.f; }
+
+int Label::getStringNumLines() const { return layout_ ? int(layout_->lines.size()) : 0; }
+
+void Label::invalidate() {
+  relayout();
+  textureDirty_ = true;
+}
+
+void Label::relayout() {
+  TextStyle style;
+  style.fontFile = FontCache::getInstance().resolve(fontName_);
+  style.pixelSize = std::max(1, int(std::lround(fontSize_)));
+  style.outline = outlineWidth_;
+  float wrap = dimensions_.width > 0.f ? dimensions_.width : maxLineWidth_;
+  style.maxLineWidth = wrap > 0.f ? std::max(1.f, wrap - 2.f * float(outlineWidth_)) : 0.f;
+  style.lineSpacing = lineSpacing_;
+  layout_ = std::make_unique<TextLayout>(layoutText(text_, style));
+  float w = dimensions_.width > 0.f ? dimensions_.width : float(layout_->width + 2 * outlineWidth_);
+  float h = dimensions_.height > 0.f ? dimensions_.height : float(layout_->height + 2 * outlineWidth_);
+  if (text_.empty() && dimensions_.width <= 0.f) w = 0.f;
+  if (text_.empty() && dimensions_.height <= 0.f) h = 0.f;
+  setContentSize(Size(w, h));
+}
+
+Texture2D* Label::getTexture() {
+  if (!textureDirty_) return texture_;
+  textureDirty_ = false;
+  if (texture_) texture_->release();
+  texture_ = nullptr;
+  const Size& size = getContentSize();
+  int width = int(std::ceil(size.width)), height = int(std::ceil(size.height));
+  if (text_.empty() || !layout_ || layout_->lines.empty() || width <= 0 || height <= 0) return nullptr;
+  // Room for the shadow beyond the content rectangle.
+  int shadowX = shadow_ ? int(std::lround(shadowOffset_.width)) : 0;
+  int shadowY = shadow_ ? int(std::lround(-shadowOffset_.height)) : 0;
+  int marginLeft = std::max(0, -shadowX), marginTop = std::max(0, -shadowY);
+  int canvasW = width + std::abs(shadowX), canvasH = height + std::abs(shadowY);
+  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, canvasW, canvasH, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!canvas) return nullptr;
+  SDL_FillRect(canvas, nullptr, 0);
+  int textH = layout_->height + 2 * outlineWidth_;
+  int areaW = width - 2 * outlineWidth_;
+  int top = vAlignment_ == TextVAlignment::TOP ? 0 : vAlignment_ == TextVAlignment::CENTER ? (height - textH) / 2 : height - textH;
+  int x = marginLeft + outlineWidth_, y = marginTop + top + outlineWidth_;
+  int pixelSize = std::max(1, int(std::lround(fontSize_)));
+  if (shadow_) {
+    drawLayer(canvas, *layout_, pixelSize, outlineWidth_, shadowColor_, hAlignment_, areaW, x + shadowX, y + shadowY);
+  }
+  if (outlineWidth_ > 0) drawLayer(canvas, *layout_, pixelSize, outlineWidth_, outlineColor_, hAlignment_, areaW, x, y);
+  drawLayer(canvas, *layout_, pixelSize, 0, textColor_, hAlignment_, areaW, x, y);
+  texture_ = Texture2D::createWithSurface(canvas, "label");
+  SDL_FreeSurface(canvas);
+  if (texture_) texture_->retain();
+  textureMarginLeft_ = marginLeft;
+  textureMarginTop_ = marginTop;
+  return texture_;
+}
+
+void Label::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
+  Texture2D* texture = getTexture();
+  if (!texture) return;
+  Color4B color(getDisplayedColor(), getDisplayedOpacity());
+  if (color.a == 0) return;
+  const Size& size = getContentSize();
+  // The texture may reach past the content rectangle (shadow margins).
+  float left = -float(textureMarginLeft_);
+  float top = size.height + float(textureMarginTop_);
+  float right = left + float(texture->getPixelsWide());
+  float bottom = top - float(texture->getPixelsHigh());
+  Vertex quad[4] = {
+      {nodeToWorld.apply(Vec2(left, bottom)), color, Vec2(0.f, 1.f)},
+      {nodeToWorld.apply(Vec2(right, bottom)), color, Vec2(1.f, 1.f)},
+      {nodeToWorld.apply(Vec2(right, top)), color, Vec2(1.f, 0.f)},
+      {nodeToWorld.apply(Vec2(left, top)), color, Vec2(0.f, 0.f)},
+  };
+  renderer->drawQuad(texture, quad, blend_);
+}
+
+}  // namespace eng

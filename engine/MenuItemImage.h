@@ -1,0 +1,42 @@
+// MenuItemImage: a menu item drawn with a normal, a selected (pressed) and a disabled picture.
+#pragma once
+
+#include <string>  // picture paths
+
+#include "engine/MenuItem.h"
+
+namespace eng {
+
+class Sprite;
+
+// Missing selected or disabled pictures show the normal one.
+class MenuItemImage : public MenuItem {
+ public:
+  static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,
+                               const ccMenuCallback& callback);
+  static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,
+                               const std::string& disabledImage = "", const ccMenuCallback& callback = nullptr);
+  ~MenuItemImage() override;
+  virtual bool initWithNormalImage(const std::string& normalImage, const std::string& selectedImage,
+                                   const std::string& disabledImage, const ccMenuCallback& callback);
+
+  void setNormalImage(const std::string& file);
+  void setSelectedImage(const std::string& file);
+  void setDisabledImage(const std::string& file);
+
+  void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
+
+ protected:
+  MenuItemImage() = default;
+
+ private:
+  // The picture for the current state.
+  Sprite* shown() const;
+  static void load(Sprite*& picture, const std::string& file);
+
+  Sprite* normal_ = nullptr;
+  Sprite* selected_ = nullptr;
+  Sprite* disabled_ = nullptr;
+};
+
+}  // namespace eng

@@ -1,0 +1,288 @@
+#include "engine/ParticleSystem.h"
+
+#include <SDL.h>  // the generated dot picture
+
+#include <algorithm>  // clamp, max
+#include <cmath>      // sin/cos of emission angles
+
+#include "engine/Texture2D.h"
+
+namespace eng {
+namespace {
+
+constexpr int kDotTexturePixels = 32;
+
+// A soft white dot: the look of a particle when no picture is set.
+Texture2D* defaultDot() {
+  static Texture2D* dot = nullptr;
+  if (dot) return dot;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kDotTexturePixels, kDotTexturePixels, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return nullptr;
+  float half = kDotTexturePixels / 2.f;
+  for (int y = 0; y < kDotTexturePixels; ++y) {
+    uint8_t* row = static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch);
+    for (int x = 0; x < kDotTexturePixels; ++x) {
+      float d = std::hypot(float(x) + 0.5f - half, float(y) + 0.5f - half) / half;
+      float a = std::clamp(1.f - d, 0.f, 1.f);
+      uint8_t* p = row + size_t(x) * 4;
+      p[0] = p[1] = p[2] = 255;
+      p[3] = uint8_t(a * a * 255.f);
+    }
+  }
+  dot = Texture2D::createWithSurface(surface, "particle-dot");
+  SDL_FreeSurface(surface);
+  // Kept for the whole run; every emitter without a picture shares it.
+  if (dot) dot->retain();
+  return dot;
+}
+
+Color4F clampColor(const Color4F& c) {
+  return Color4F(std::clamp(c.r, 0.f, 1.f), std::clamp(c.g, 0.f, 1.f), std::clamp(c.b, 0.f, 1.f), std::clamp(c.a, 0.f, 1.f));
+}
+
+template <typename T>
+T* finishCreate(T* system, int count) {
+  if (system && system->initWithTotalParticles(count)) {
+    system->autorelease();
+    return system;
+  }
+  delete system;
+  return nullptr;
+}
+
+}  // namespace
+
+ParticleSystem* ParticleSystem::createWithTotalParticles(int count) { return finishCreate(new (std::nothrow) ParticleSystem(), count); }
+
+ParticleSystem::~ParticleSystem() {
+  if (texture_) texture_->release();
+}
+
+bool ParticleSystem::init() { return initWithTotalParticles(150); }
+
+bool ParticleSystem::initWithTotalParticles(int count) {
+  setTotalParticles(count);
+  setTexture(nullptr);
+  setAnchorPoint(Vec2(0.5f, 0.5f));
+  random_.seed(std::random_device{}());
+  scheduleUpdate();
+  return true;
+}
+
+void ParticleSystem::setTotalParticles(int count) {
+  totalParticles_ = std::max(count, 0);
+  particles_.reserve(size_t(totalParticles_));
+  if (int(particles_.size()) > totalParticles_) particles_.resize(size_t(totalParticles_));
+}
+
+void ParticleSystem::setTexture(Texture2D* texture) {
+  if (!texture) texture = defaultDot();
+  if (texture) texture->retain();
+  if (texture_) texture_->release();
+  texture_ = texture;
+}
+
+void ParticleSystem::setBlendAdditive(bool additive) {
+  blend_ = additive ? BlendFunc::ADDITIVE : BlendFunc::ALPHA_NON_PREMULTIPLIED;
+}
+
+void ParticleSystem::onEnter() {
+  Node::onEnter();
+  // scheduleUpdate may have been undone by a clean-up; emitters always tick while on screen.
+  scheduleUpdate();
+}
+
+void ParticleSystem::resetSystem() {
+  active_ = true;
+  elapsed_ = 0.f;
+  emitCounter_ = 0.f;
+  particles_.clear();
+}
+
+void ParticleSystem::stopSystem() {
+  active_ = false;
+  elapsed_ = duration_;
+  emitCounter_ = 0.f;
+}
+
+float ParticleSystem::random11() {
+  return std::uniform_real_distribution<float>(-1.f, 1.f)(random_);
+}
+
+Vec2 ParticleSystem::emitterOrigin() const {
+  // FREE particles live in world space, the others in the node's space.
+  if (positionType_ == PositionType::FREE) return convertToWorldSpace(getAnchorPointInPoints());
+  return getAnchorPointInPoints();
+}
+
+void ParticleSystem::emit() {
+  Particle p{};
+  p.timeToLive = std::max(0.001f, life_ + lifeVar_ * random11());
+  p.pos = emitterOrigin() + sourcePosition_ + Vec2(posVar_.x * random11(), posVar_.y * random11());
+  Color4F start = clampColor(Color4F(startColor_.r + startColorVar_.r * random11(), startColor_.g + startColorVar_.g * random11(),
+                                     startColor_.b + startColorVar_.b * random11(), startColor_.a + startColorVar_.a * random11()));
+  Color4F end = clampColor(Color4F(endColor_.r + endColorVar_.r * random11(), endColor_.g + endColorVar_.g * random11(),
+                                   endColor_.b + endColorVar_.b * random11(), endColor_.a + endColorVar_.a * random11()));
+  p.color = start;
+  p.deltaColor = Color4F((end.r - start.r) / p.timeToLive, (end.g - start.g) / p.timeToLive,
+                         (end.b - start.b) / p.timeToLive, (end.a - start.a) / p.timeToLive);
+  float startSize = std::max(0.f, startSize_ + startSizeVar_ * random11());
+  p.size = startSize;
+  float endSize = endSize_ == kStartSizeEqualToEndSize ? startSize : std::max(0.f, endSize_ + endSizeVar_ * random11());
+  p.deltaSize = (endSize - startSize) / p.timeToLive;
+  float startSpin = startSpin_ + startSpinVar_ * random11();
+  float endSpin = endSpin_ + endSpinVar_ * random11();
+  p.rotation = startSpin;
+  p.deltaRotation = (endSpin - startSpin) / p.timeToLive;
+  float angle = degreesToRadians(angle_ + angleVar_ * random11());
+  float speed = speed_ + speedVar_ * random11();
+  p.velocity = Vec2(std::cos(angle), std::sin(angle)) * speed;
+  p.radialAccel = radialAccel_ + radialAccelVar_ * random11();
+  p.tangentialAccel = tangentialAccel_ + tangentialAccelVar_ * random11();
+  particles_.push_back(p);
+}
+
+void ParticleSystem::update(float dt) {
+  if (dt <= 0.f) return;
+  if (active_ && emissionRate_ > 0.f) {
+    float rate = 1.f / emissionRate_;
+    emitCounter_ += dt;
+    while (int(particles_.size()) < totalParticles_ && emitCounter_ > rate) {
+      emit();
+      emitCounter_ -= rate;
+    }
+    if (emitCounter_ > rate) emitCounter_ = rate;  // full: do not bank emissions
+    elapsed_ += dt;
+    if (duration_ != DURATION_INFINITY && elapsed_ > duration_) stopSystem();
+  }
+  Vec2 origin = emitterOrigin() + sourcePosition_;
+  for (size_t i = 0; i < particles_.size();) {
+    Particle& p = particles_[i];
+    p.timeToLive -= dt;
+    if (p.timeToLive <= 0.f) {
+      p = particles_.back();
+      particles_.pop_back();
+      continue;
+    }
+    Vec2 radial = (p.pos - origin).getNormalized();
+    Vec2 tangential(-radial.y, radial.x);
+    Vec2 accel = gravity_ + radial * p.radialAccel + tangential * p.tangentialAccel;
+    p.velocity += accel * dt;
+    p.pos += p.velocity * dt;
+    p.color = clampColor(Color4F(p.color.r + p.deltaColor.r * dt, p.color.g + p.deltaColor.g * dt,
+                                 p.color.b + p.deltaColor.b * dt, p.color.a + p.deltaColor.a * dt));
+    p.size = std::max(0.f, p.size + p.deltaSize * dt);
+    p.rotation += p.deltaRotation * dt;
+    ++i;
+  }
+  if (!active_ && particles_.empty() && autoRemoveOnFinish_) removeFromParentAndCleanup(true);
+}
+
+void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
+  if (particles_.empty() || !texture_) return;
+  // FREE particles are already in world space.
+  AffineTransform toWorld = positionType_ == PositionType::FREE ? AffineTransform::IDENTITY : nodeToWorld;
+  // For FREE particles the node's own scale still sizes them.
+  float sizeScale = positionType_ == PositionType::FREE ? std::fabs(nodeToWorld.a) + std::fabs(nodeToWorld.c) : 1.f;
+  uint8_t opacity = getDisplayedOpacity();
+  vertices_.resize(particles_.size() * 4);
+  indices_.resize(particles_.size() * 6);
+  for (size_t i = 0; i < particles_.size(); ++i) {
+    const Particle& p = particles_[i];
+    float half = p.size * 0.5f * sizeScale;
+    float rad = -degreesToRadians(p.rotation);
+    Vec2 ax(std::cos(rad) * half, std::sin(rad) * half), ay(-ax.y, ax.x);
+    Color4B c(Color4F(p.color.r, p.color.g, p.color.b, p.color.a * float(opacity) / 255.f));
+    Vec2 center = toWorld.apply(p.pos);
+    Vec2 corners[4] = {center - ax - ay, center + ax - ay, center + ax + ay, center - ax + ay};
+    Vec2 uvs[4] = {Vec2(0.f, 1.f), Vec2(1.f, 1.f), Vec2(1.f, 0.f), Vec2(0.f, 0.f)};
+    for (int k = 0; k < 4; ++k) vertices_[i * 4 + size_t(k)] = Vertex{corners[k], c, uvs[k]};
+    int base = int(i * 4);
+    int quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+    std::copy(quad, quad + 6, indices_.begin() + long(i * 6));
+  }
+  renderer->drawTriangles(texture_, vertices_.data(), int(vertices_.size()), indices_.data(), int(indices_.size()), blend_);
+}
+
+// ---- presets
+
+ParticleFire* ParticleFire::create() { return createWithTotalParticles(250); }
+ParticleFire* ParticleFire::createWithTotalParticles(int count) { return finishCreate(new (std::nothrow) ParticleFire(), count); }
+
+bool ParticleFire::initWithTotalParticles(int count) {
+  ParticleSystem::initWithTotalParticles(count);
+  setDuration(DURATION_INFINITY);
+  setGravity(Vec2());
+  setAngle(90.f);
+  setAngleVar(10.f);
+  setSpeed(60.f);
+  setSpeedVar(20.f);
+  setPosVar(Vec2(40.f, 20.f));
+  setLife(3.f);
+  setLifeVar(0.25f);
+  setStartSize(54.f);
+  setStartSizeVar(10.f);
+  setEndSize(kStartSizeEqualToEndSize);
+  setEmissionRate(float(count) / 3.f);
+  setStartColor(Color4F(0.76f, 0.25f, 0.12f, 1.f));
+  setStartColorVar(Color4F(0.f, 0.f, 0.f, 0.f));
+  setEndColor(Color4F(0.f, 0.f, 0.f, 1.f));
+  setBlendAdditive(true);
+  setPositionType(PositionType::RELATIVE);
+  return true;
+}
+
+ParticleSmoke* ParticleSmoke::create() { return createWithTotalParticles(200); }
+ParticleSmoke* ParticleSmoke::createWithTotalParticles(int count) { return finishCreate(new (std::nothrow) ParticleSmoke(), count); }
+
+bool ParticleSmoke::initWithTotalParticles(int count) {
+  ParticleSystem::initWithTotalParticles(count);
+  setDuration(DURATION_INFINITY);
+  setGravity(Vec2());
+  setAngle(90.f);
+  setAngleVar(5.f);
+  setSpeed(25.f);
+  setSpeedVar(10.f);
+  setPosVar(Vec2(20.f, 0.f));
+  setLife(4.f);
+  setLifeVar(1.f);
+  setStartSize(60.f);
+  setStartSizeVar(10.f);
+  setEndSize(kStartSizeEqualToEndSize);
+  setEmissionRate(float(count) / 4.f);
+  setStartColor(Color4F(0.8f, 0.8f, 0.8f, 1.f));
+  setStartColorVar(Color4F(0.02f, 0.02f, 0.02f, 0.f));
+  setEndColor(Color4F(0.f, 0.f, 0.f, 1.f));
+  setBlendAdditive(false);
+  setPositionType(PositionType::RELATIVE);
+  return true;
+}
+
+ParticleFireworks* ParticleFireworks::create() { return createWithTotalParticles(1500); }
+ParticleFireworks* ParticleFireworks::createWithTotalParticles(int count) { return finishCreate(new (std::nothrow) ParticleFireworks(), count); }
+
+bool ParticleFireworks::initWithTotalParticles(int count) {
+  ParticleSystem::initWithTotalParticles(count);
+  setDuration(DURATION_INFINITY);
+  setGravity(Vec2(0.f, -90.f));
+  setAngle(90.f);
+  setAngleVar(20.f);
+  setSpeed(180.f);
+  setSpeedVar(50.f);
+  setPosVar(Vec2());
+  setLife(3.5f);
+  setLifeVar(1.f);
+  setStartSize(8.f);
+  setStartSizeVar(2.f);
+  setEndSize(kStartSizeEqualToEndSize);
+  setEmissionRate(float(count) / 3.5f);
+  setStartColor(Color4F(0.5f, 0.5f, 0.5f, 1.f));
+  setStartColorVar(Color4F(0.5f, 0.5f, 0.5f, 0.1f));
+  setEndColor(Color4F(0.1f, 0.1f, 0.1f, 0.2f));
+  setEndColorVar(Color4F(0.1f, 0.1f, 0.1f, 0.2f));
+  setBlendAdditive(false);
+  setPositionType(PositionType::FREE);
+  return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,420 @@
+#include "engine/Renderer.h"
+
+#include <SDL.h>  // SDL_Renderer, SDL_RenderGeometry, surfaces
+
+#include <algorithm>  // min/max, clamp
+#include <cmath>      // floor/ceil for pixel rectangles
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Texture2D.h"
+
+namespace eng {
+namespace {
+
+// Triangles reaching further than this many pixels outside the clip are clipped before SDL sees
+// them (huge coordinates overflow the software rasteriser and waste fill time).
+constexpr float kGuardBandPixels = 2048.f;
+// Batches flush at this many vertices to bound memory.
+constexpr size_t kMaxBatchVertices = 1 << 16;
+
+SDL_BlendFactor toSDL(BlendFactor f) {
+  switch (f) {
+    case BlendFactor::ZERO: return SDL_BLENDFACTOR_ZERO;
+    case BlendFactor::ONE: return SDL_BLENDFACTOR_ONE;
+    case BlendFactor::SRC_COLOR: return SDL_BLENDFACTOR_SRC_COLOR;
+    case BlendFactor::ONE_MINUS_SRC_COLOR: return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+    case BlendFactor::SRC_ALPHA: return SDL_BLENDFACTOR_SRC_ALPHA;
+    case BlendFactor::ONE_MINUS_SRC_ALPHA: return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::DST_COLOR: return SDL_BLENDFACTOR_DST_COLOR;
+    case BlendFactor::ONE_MINUS_DST_COLOR: return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+    case BlendFactor::DST_ALPHA: return SDL_BLENDFACTOR_DST_ALPHA;
+    case BlendFactor::ONE_MINUS_DST_ALPHA: return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+  }
+  return SDL_BLENDFACTOR_ONE;
+}
+
+SDL_BlendMode customMode(BlendFunc blend) {
+  // Alpha accumulates as "over" so the target stays a sensible picture for captures.
+  return SDL_ComposeCustomBlendMode(toSDL(blend.src), toSDL(blend.dst), SDL_BLENDOPERATION_ADD,
+                                    SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                    SDL_BLENDOPERATION_ADD);
+}
+
+// The built-in SDL mode that is exactly this blend, if any.
+bool exactBuiltIn(BlendFunc blend, SDL_BlendMode& mode) {
+  if (blend == BlendFunc::ALPHA_NON_PREMULTIPLIED) {
+    mode = SDL_BLENDMODE_BLEND;
+  } else if (blend == BlendFunc::ADDITIVE) {
+    mode = SDL_BLENDMODE_ADD;
+  } else if (blend == BlendFunc::DISABLE) {
+    mode = SDL_BLENDMODE_NONE;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Without custom modes: additive-looking blends become ADD, replacing ones NONE, the rest BLEND.
+SDL_BlendMode nearestBuiltIn(BlendFunc blend) {
+  if (blend.dst == BlendFactor::ONE) return SDL_BLENDMODE_ADD;
+  if (blend.dst == BlendFactor::ZERO) return SDL_BLENDMODE_NONE;
+  return SDL_BLENDMODE_BLEND;
+}
+
+SDL_Color unpremultiplied(const Color4B& c) {
+  if (c.a == 0) return SDL_Color{0, 0, 0, 0};
+  auto un = [&c](uint8_t v) { return uint8_t(std::min(255, (int(v) * 255 + c.a / 2) / c.a)); };
+  return SDL_Color{un(c.r), un(c.g), un(c.b), c.a};
+}
+
+SDL_Vertex lerpVertex(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+  auto mix = [t](uint8_t x, uint8_t y) { return uint8_t(std::clamp(float(x) + (float(y) - float(x)) * t + 0.5f, 0.f, 255.f)); };
+  SDL_Vertex v;
+  v.position.x = a.position.x + (b.position.x - a.position.x) * t;
+  v.position.y = a.position.y + (b.position.y - a.position.y) * t;
+  v.tex_coord.x = a.tex_coord.x + (b.tex_coord.x - a.tex_coord.x) * t;
+  v.tex_coord.y = a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * t;
+  v.color = SDL_Color{mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
+                      mix(a.color.a, b.color.a)};
+  return v;
+}
+
+// Sutherland-Hodgman against one edge: keep points where inside(p) holds.
+template <typename Inside, typename Cross>
+void clipAgainst(std::vector<SDL_Vertex>& poly, Inside inside, Cross crossing) {
+  std::vector<SDL_Vertex> out;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const SDL_Vertex& cur = poly[i];
+    const SDL_Vertex& prev = poly[(i + poly.size() - 1) % poly.size()];
+    bool curIn = inside(cur), prevIn = inside(prev);
+    if (curIn != prevIn) out.push_back(lerpVertex(prev, cur, crossing(prev, cur)));
+    if (curIn) out.push_back(cur);
+  }
+  poly.swap(out);
+}
+
+}  // namespace
+
+Color4B PixelBuffer::at(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return Color4B(0, 0, 0, 0);
+  const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+  return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+struct Renderer::Batch {
+  SDL_Texture* texture = nullptr;
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  // Scratch for the current call.
+  std::vector<SDL_Vertex> converted;
+  std::vector<SDL_Vertex> polygon;
+};
+
+Renderer::Renderer(SDL_Renderer* renderer) : sdl_(renderer), batch_(std::make_unique<Batch>()) {
+  if (!sdl_) {
+    logError("renderer: no SDL renderer given");
+    return;
+  }
+  customBlendSupported_ =
+      SDL_SetRenderDrawBlendMode(sdl_, customMode(BlendFunc::ALPHA_PREMULTIPLIED)) == 0;
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  updateView();
+}
+
+std::unique_ptr<Renderer> Renderer::createHeadless(int pixelWidth, int pixelHeight) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(pixelWidth, 1), std::max(pixelHeight, 1), 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (!sdl) {
+    logError("headless renderer: %s", SDL_GetError());
+    if (surface) SDL_FreeSurface(surface);
+    return std::make_unique<Renderer>(nullptr);
+  }
+  auto renderer = std::make_unique<Renderer>(sdl);
+  renderer->surface_ = surface;
+  renderer->ownsRenderer_ = true;
+  renderer->updateView();
+  return renderer;
+}
+
+Renderer::~Renderer() {
+  if (!sdl_) return;
+  Texture2D::forgetRenderer(sdl_);
+  if (ownsRenderer_) SDL_DestroyRenderer(sdl_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+int Renderer::getPixelWidth() const {
+  int w = 0, h = 0;
+  if (sdl_) SDL_GetRendererOutputSize(sdl_, &w, &h);
+  return w;
+}
+
+int Renderer::getPixelHeight() const {
+  int w = 0, h = 0;
+  if (sdl_) SDL_GetRendererOutputSize(sdl_, &w, &h);
+  return h;
+}
+
+void Renderer::updateView() {
+  int w = getPixelWidth(), h = getPixelHeight();
+  if (w <= 0 || h <= 0) return;
+  viewScale_ = std::min(float(w) / kDesignWidth, float(h) / kDesignHeight);
+  viewOffset_ = Vec2((float(w) - kDesignWidth * viewScale_) / 2.f, (float(h) - kDesignHeight * viewScale_) / 2.f);
+  designClip_ = Rect(0.f, 0.f, kDesignWidth, kDesignHeight);
+}
+
+Rect Renderer::getViewportInPixels() const {
+  return Rect(viewOffset_, Size(kDesignWidth * viewScale_, kDesignHeight * viewScale_));
+}
+
+Vec2 Renderer::pixelToDesign(const Vec2& pixel) const {
+  return Vec2((pixel.x - viewOffset_.x) / viewScale_, kDesignHeight - (pixel.y - viewOffset_.y) / viewScale_);
+}
+
+Vec2 Renderer::designToPixel(const Vec2& design) const {
+  return Vec2(viewOffset_.x + design.x * viewScale_, viewOffset_.y + (kDesignHeight - design.y) * viewScale_);
+}
+
+void Renderer::beginFrame(const Color4B& clearColor) {
+  if (!sdl_) return;
+  updateView();
+  drawCalls_ = 0;
+  triangles_ = 0;
+  scissorStack_.clear();
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  SDL_SetRenderDrawColor(sdl_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+  SDL_RenderClear(sdl_);
+  applyClip();
+}
+
+void Renderer::endFrame() {
+  flush();
+  lastDrawCalls_ = drawCalls_;
+  lastTriangles_ = triangles_;
+}
+
+void Renderer::present() {
+  if (sdl_) SDL_RenderPresent(sdl_);
+}
+
+Rect Renderer::getClipInDesign() const {
+  return scissorStack_.empty() ? designClip_ : scissorStack_.back();
+}
+
+void Renderer::applyClip() {
+  Rect clip = getClipInDesign();
+  Vec2 topLeft = designToPixel(Vec2(clip.getMinX(), clip.getMaxY()));
+  Vec2 bottomRight = designToPixel(Vec2(clip.getMaxX(), clip.getMinY()));
+  SDL_Rect r;
+  r.x = int(std::floor(topLeft.x + 0.5f));
+  r.y = int(std::floor(topLeft.y + 0.5f));
+  r.w = std::max(0, int(std::floor(bottomRight.x + 0.5f)) - r.x);
+  r.h = std::max(0, int(std::floor(bottomRight.y + 0.5f)) - r.y);
+  // SDL treats an empty clip as "no clip"; a 1-pixel rect off screen hides everything instead.
+  if (r.w == 0 || r.h == 0) r = SDL_Rect{-2, -2, 1, 1};
+  SDL_RenderSetClipRect(sdl_, &r);
+}
+
+void Renderer::pushScissor(const Rect& designRect) {
+  flush();
+  Rect clip = getClipInDesign().intersection(designRect);
+  scissorStack_.push_back(clip);
+  if (sdl_) applyClip();
+}
+
+void Renderer::popScissor() {
+  flush();
+  if (!scissorStack_.empty()) scissorStack_.pop_back();
+  if (sdl_) applyClip();
+}
+
+bool Renderer::supportsExactBlend(BlendFunc blend) const {
+  SDL_BlendMode mode;
+  return exactBuiltIn(blend, mode) || customBlendSupported_;
+}
+
+void Renderer::flush() {
+  Batch& b = *batch_;
+  if (b.indices.empty() || !sdl_) {
+    b.vertices.clear();
+    b.indices.clear();
+    return;
+  }
+  if (b.texture) {
+    SDL_SetTextureBlendMode(b.texture, b.mode);
+  } else {
+    SDL_SetRenderDrawBlendMode(sdl_, b.mode);
+  }
+  if (SDL_RenderGeometry(sdl_, b.texture, b.vertices.data(), int(b.vertices.size()), b.indices.data(),
+                         int(b.indices.size())) != 0) {
+    logError("draw failed: %s", SDL_GetError());
+  }
+  ++drawCalls_;
+  triangles_ += int(b.indices.size() / 3);
+  b.vertices.clear();
+  b.indices.clear();
+}
+
+void Renderer::appendTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+  Batch& batch = *batch_;
+  int base = int(batch.vertices.size());
+  batch.vertices.push_back(a);
+  batch.vertices.push_back(b);
+  batch.vertices.push_back(c);
+  batch.indices.push_back(base);
+  batch.indices.push_back(base + 1);
+  batch.indices.push_back(base + 2);
+}
+
+// Cuts a huge triangle down to the clip rectangle (in pixels) and adds the pieces.
+void Renderer::appendClipped(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_FRect& clip) {
+  std::vector<SDL_Vertex>& poly = batch_->polygon;
+  poly.assign({a, b, c});
+  float minX = clip.x, minY = clip.y, maxX = clip.x + clip.w, maxY = clip.y + clip.h;
+  clipAgainst(poly, [minX](const SDL_Vertex& v) { return v.position.x >= minX; },
+              [minX](const SDL_Vertex& p, const SDL_Vertex& q) { return (minX - p.position.x) / (q.position.x - p.position.x); });
+  clipAgainst(poly, [maxX](const SDL_Vertex& v) { return v.position.x <= maxX; },
+              [maxX](const SDL_Vertex& p, const SDL_Vertex& q) { return (maxX - p.position.x) / (q.position.x - p.position.x); });
+  clipAgainst(poly, [minY](const SDL_Vertex& v) { return v.position.y >= minY; },
+              [minY](const SDL_Vertex& p, const SDL_Vertex& q) { return (minY - p.position.y) / (q.position.y - p.position.y); });
+  clipAgainst(poly, [maxY](const SDL_Vertex& v) { return v.position.y <= maxY; },
+              [maxY](const SDL_Vertex& p, const SDL_Vertex& q) { return (maxY - p.position.y) / (q.position.y - p.position.y); });
+  for (size_t i = 2; i < poly.size(); ++i) appendTriangle(poly[0], poly[i - 1], poly[i]);
+}
+
+void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                             int indexCount, BlendFunc blend) {
+  if (!sdl_ || !vertices || !indices || vertexCount <= 0 || indexCount < 3) return;
+  // Premultiplied colours: exact with a custom mode; otherwise straight "over" of the
+  // unpremultiplied colours, or plain ADD when every alpha is 0 (the premultiplied "add light").
+  bool premultiplied = blend.src == BlendFactor::ONE && blend.dst == BlendFactor::ONE_MINUS_SRC_ALPHA;
+  bool unpremultiply = false;
+  SDL_BlendMode mode;
+  if (!exactBuiltIn(blend, mode)) {
+    if (customBlendSupported_) {
+      mode = customMode(blend);
+    } else if (premultiplied) {
+      bool allClear = std::all_of(vertices, vertices + vertexCount, [](const Vertex& v) { return v.color.a == 0; });
+      mode = allClear ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+      unpremultiply = !allClear;
+    } else {
+      mode = nearestBuiltIn(blend);
+    }
+  }
+  bool premultipliedTexels = premultiplied && customBlendSupported_;
+  SDL_Texture* sdlTexture = texture ? texture->getSDLTexture(sdl_, premultipliedTexels) : nullptr;
+  if (texture && !sdlTexture) return;
+
+  Batch& b = *batch_;
+  if (b.texture != sdlTexture || b.mode != mode || b.vertices.size() + size_t(vertexCount) > kMaxBatchVertices) {
+    flush();
+    b.texture = sdlTexture;
+    b.mode = mode;
+  }
+
+  // To pixels.
+  std::vector<SDL_Vertex>& conv = b.converted;
+  conv.resize(size_t(vertexCount));
+  for (int i = 0; i < vertexCount; ++i) {
+    const Vertex& v = vertices[i];
+    Vec2 p = designToPixel(v.position);
+    SDL_Vertex& s = conv[size_t(i)];
+    s.position = SDL_FPoint{p.x, p.y};
+    if (unpremultiply) {
+      s.color = unpremultiplied(v.color);
+    } else if (premultiplied && !customBlendSupported_) {
+      s.color = SDL_Color{v.color.r, v.color.g, v.color.b, 255};
+    } else {
+      s.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+    }
+    s.tex_coord = SDL_FPoint{std::clamp(v.texCoord.x, 0.f, 1.f), std::clamp(v.texCoord.y, 0.f, 1.f)};
+  }
+
+  Rect clipDesign = getClipInDesign();
+  Vec2 tl = designToPixel(Vec2(clipDesign.getMinX(), clipDesign.getMaxY()));
+  Vec2 br = designToPixel(Vec2(clipDesign.getMaxX(), clipDesign.getMinY()));
+  SDL_FRect clip{tl.x, tl.y, br.x - tl.x, br.y - tl.y};
+  float guardMinX = clip.x - kGuardBandPixels, guardMaxX = clip.x + clip.w + kGuardBandPixels;
+  float guardMinY = clip.y - kGuardBandPixels, guardMaxY = clip.y + clip.h + kGuardBandPixels;
+
+  int base = int(b.vertices.size());
+  b.vertices.insert(b.vertices.end(), conv.begin(), conv.end());
+  for (int i = 0; i + 2 < indexCount; i += 3) {
+    int ia = indices[i], ib = indices[i + 1], ic = indices[i + 2];
+    if (ia < 0 || ib < 0 || ic < 0 || ia >= vertexCount || ib >= vertexCount || ic >= vertexCount) continue;
+    const SDL_FPoint& pa = conv[size_t(ia)].position;
+    const SDL_FPoint& pb = conv[size_t(ib)].position;
+    const SDL_FPoint& pc = conv[size_t(ic)].position;
+    float minX = std::min({pa.x, pb.x, pc.x}), maxX = std::max({pa.x, pb.x, pc.x});
+    float minY = std::min({pa.y, pb.y, pc.y}), maxY = std::max({pa.y, pb.y, pc.y});
+    // Off screen: dropped.
+    if (maxX < clip.x || minX > clip.x + clip.w || maxY < clip.y || minY > clip.y + clip.h) continue;
+    if (minX < guardMinX || maxX > guardMaxX || minY < guardMinY || maxY > guardMaxY) {
+      appendClipped(conv[size_t(ia)], conv[size_t(ib)], conv[size_t(ic)], clip);
+      continue;
+    }
+    b.indices.push_back(base + ia);
+    b.indices.push_back(base + ib);
+    b.indices.push_back(base + ic);
+  }
+}
+
+void Renderer::drawQuad(Texture2D* texture, const Vertex quad[4], BlendFunc blend) {
+  static const int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+  drawTriangles(texture, quad, 4, kQuadIndices, 6, blend);
+}
+
+void Renderer::drawRect(const Rect& rect, const Color4B& color, BlendFunc blend) {
+  Vertex quad[4] = {
+      {Vec2(rect.getMinX(), rect.getMinY()), color, Vec2()},
+      {Vec2(rect.getMaxX(), rect.getMinY()), color, Vec2()},
+      {Vec2(rect.getMaxX(), rect.getMaxY()), color, Vec2()},
+      {Vec2(rect.getMinX(), rect.getMaxY()), color, Vec2()},
+  };
+  drawQuad(nullptr, quad, blend);
+}
+
+void Renderer::drawLine(const Vec2& from, const Vec2& to, const Color4B& color, float width) {
+  Vec2 dir = (to - from).getNormalized();
+  if (dir.isZero()) return;
+  Vec2 side = Vec2(-dir.y, dir.x) * (width * 0.5f);
+  Vertex quad[4] = {
+      {from - side, color, Vec2()},
+      {to - side, color, Vec2()},
+      {to + side, color, Vec2()},
+      {from + side, color, Vec2()},
+  };
+  drawQuad(nullptr, quad, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+}
+
+SDL_Surface* Renderer::readSurface() const {
+  if (!sdl_) return nullptr;
+  int w = getPixelWidth(), h = getPixelHeight();
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!out) return nullptr;
+  if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, out->pixels, out->pitch) != 0) {
+    logError("reading the frame failed: %s", SDL_GetError());
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  return out;
+}
+
+bool Renderer::readPixels(PixelBuffer& out) const {
+  SDL_Surface* surface = readSurface();
+  if (!surface) return false;
+  out.width = surface->w;
+  out.height = surface->h;
+  out.rgba.resize(size_t(surface->w) * size_t(surface->h) * 4);
+  for (int y = 0; y < surface->h; ++y) {
+    const uint8_t* row = static_cast<const uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch);
+    std::copy(row, row + size_t(surface->w) * 4, out.rgba.begin() + long(size_t(y) * size_t(surface->w) * 4));
+  }
+  SDL_FreeSurface(surface);
+  return true;
+}
+
+}  // namespace eng

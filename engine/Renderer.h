@@ -1,0 +1,116 @@
+// The drawing back end over SDL2's SDL_Renderer: design space (1280x720, y up) mapped to pixels.
+#pragma once
+
+#include <cstdint>  // pixel bytes
+#include <memory>   // headless ownership
+#include <vector>   // batches, scissor stack, pixel read-back
+
+#include "engine/Types.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Vertex;
+struct SDL_FRect;
+
+namespace eng {
+
+class Texture2D;
+
+// position in design space (already through the node's world transform); texCoord 0..1 over the
+// whole texture, y down (0 = the image's top row).
+struct Vertex {
+  Vec2 position;
+  Color4B color;
+  Vec2 texCoord;
+};
+
+// One frame read back from the target, rows top to bottom, RGBA bytes.
+struct PixelBuffer {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+
+  Color4B at(int x, int y) const;
+};
+
+// Show-all: the design area is scaled uniformly to fit the output, centred, with black bars; nothing
+// draws into the bars. Draw calls with the same texture and blend are batched into one
+// SDL_RenderGeometry call. Blending: built-in SDL modes where they are exact, a custom composed
+// mode where the SDL renderer supports it, else the nearest built-in. ALPHA_PREMULTIPLIED means the
+// vertex colours are premultiplied by their alpha; textures stay straight-alpha in memory.
+class Renderer {
+ public:
+  // Draws over an existing SDL renderer (a window's); not owned.
+  explicit Renderer(SDL_Renderer* renderer);
+  // Draws into an owned offscreen surface through SDL's software renderer.
+  static std::unique_ptr<Renderer> createHeadless(int pixelWidth, int pixelHeight);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  SDL_Renderer* getSDLRenderer() const { return sdl_; }
+  bool isHeadless() const { return surface_ != nullptr; }
+  int getPixelWidth() const;
+  int getPixelHeight() const;
+  // Pixels per design unit, and the design area's pixel rectangle (y down).
+  float getViewScale() const { return viewScale_; }
+  Rect getViewportInPixels() const;
+  // Window pixels (y down) <-> design space (y up); touches go through this.
+  Vec2 pixelToDesign(const Vec2& pixel) const;
+  Vec2 designToPixel(const Vec2& design) const;
+
+  // Frame: clear, draw calls, end (flush batches), present.
+  void beginFrame(const Color4B& clearColor = Color4B::BLACK);
+  void endFrame();
+  void present();
+
+  // texture null = solid colour. Triangles entirely off screen are dropped, huge ones clipped.
+  void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                     int indexCount, BlendFunc blend);
+  // Corners in order bottom-left, bottom-right, top-right, top-left.
+  void drawQuad(Texture2D* texture, const Vertex quad[4], BlendFunc blend);
+  // A solid design-space rectangle.
+  void drawRect(const Rect& rect, const Color4B& color, BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED);
+  void drawLine(const Vec2& from, const Vec2& to, const Color4B& color, float width = 1.f);
+
+  // Clip to a design-space rectangle (intersected with the enclosing clip) until the matching pop.
+  void pushScissor(const Rect& designRect);
+  void popScissor();
+  // The current clip in design space: what can be seen; nodes use it to skip invisible parts.
+  Rect getClipInDesign() const;
+
+  // Whether the SDL renderer can do this blend exactly.
+  bool supportsExactBlend(BlendFunc blend) const;
+  // The target's pixels now (exact after a headless frame; in a window use ScreenCapture).
+  bool readPixels(PixelBuffer& out) const;
+  // The target as a new RGBA surface (caller frees), or null.
+  SDL_Surface* readSurface() const;
+
+  // Counters of the last finished frame.
+  int getDrawCallCount() const { return lastDrawCalls_; }
+  int getTriangleCount() const { return lastTriangles_; }
+
+ private:
+  struct Batch;
+  void updateView();
+  void flush();
+  void applyClip();
+  void appendTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
+  void appendClipped(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_FRect& clip);
+
+  SDL_Renderer* sdl_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  bool ownsRenderer_ = false;
+  bool customBlendSupported_ = false;
+  float viewScale_ = 1.f;
+  Vec2 viewOffset_;
+  Rect designClip_;
+  std::vector<Rect> scissorStack_;
+  std::unique_ptr<Batch> batch_;
+  int drawCalls_ = 0;
+  int triangles_ = 0;
+  int lastDrawCalls_ = 0;
+  int lastTriangles_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,18 @@
+// The root of a screen's node tree; the Director runs one at a time.
+#pragma once
+
+#include "engine/Node.h"
+
+namespace eng {
+
+// Covers the design area; its bottom-left corner sits at its position.
+class Scene : public Node {
+ public:
+  static Scene* create();
+  bool init() override;
+
+ protected:
+  Scene() = default;
+};
+
+}  // namespace eng

@@ -1,0 +1,112 @@
+#include "engine/Texture2D.h"
+
+#include <SDL.h>  // surfaces and textures
+
+#include <algorithm>      // find/erase in the live list
+#include <vector>         // live textures
+
+#include "engine/Log.h"
+
+namespace eng {
+namespace {
+
+// Every texture alive, so a renderer going away can take its SDL textures with it.
+std::vector<Texture2D*>& liveTextures() {
+  static std::vector<Texture2D*> live;
+  return live;
+}
+
+}  // namespace
+
+Texture2D* Texture2D::createWithSurface(SDL_Surface* surface, const std::string& path) {
+  Texture2D* texture = new (std::nothrow) Texture2D();
+  if (texture && texture->initWithSurface(surface, path)) {
+    texture->autorelease();
+    return texture;
+  }
+  delete texture;
+  return nullptr;
+}
+
+bool Texture2D::initWithSurface(SDL_Surface* surface, const std::string& path) {
+  if (!surface) return false;
+  surface_ = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!surface_) {
+    logError("texture '%s': %s", path.c_str(), SDL_GetError());
+    return false;
+  }
+  width_ = surface_->w;
+  height_ = surface_->h;
+  path_ = path;
+  liveTextures().push_back(this);
+  return true;
+}
+
+Texture2D::~Texture2D() {
+  dropSDLTextures();
+  if (surface_) {
+    SDL_FreeSurface(surface_);
+    auto& live = liveTextures();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  }
+}
+
+void Texture2D::dropSDLTextures() {
+  if (straight_) SDL_DestroyTexture(straight_);
+  if (premultiplied_) SDL_DestroyTexture(premultiplied_);
+  straight_ = premultiplied_ = nullptr;
+  owner_ = nullptr;
+}
+
+void Texture2D::forgetRenderer(SDL_Renderer* renderer) {
+  for (Texture2D* texture : liveTextures()) {
+    if (texture->owner_ == renderer) texture->dropSDLTextures();
+  }
+}
+
+void Texture2D::setAntiAliasTexParameters() {
+  antiAlias_ = true;
+  for (SDL_Texture* t : {straight_, premultiplied_}) {
+    if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  }
+}
+
+void Texture2D::setAliasTexParameters() {
+  antiAlias_ = false;
+  for (SDL_Texture* t : {straight_, premultiplied_}) {
+    if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+  }
+}
+
+Color4B Texture2D::getPixel(int x, int y) const {
+  if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B(0, 0, 0, 0);
+  const uint8_t* p = static_cast<const uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch) + size_t(x) * 4;
+  return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+SDL_Texture* Texture2D::getSDLTexture(SDL_Renderer* renderer, bool premultiplied) {
+  if (!surface_ || !renderer) return nullptr;
+  if (owner_ && owner_ != renderer) dropSDLTextures();
+  owner_ = renderer;
+  SDL_Texture*& slot = premultiplied ? premultiplied_ : straight_;
+  if (slot) return slot;
+  SDL_Surface* source = surface_;
+  SDL_Surface* scratch = nullptr;
+  if (premultiplied) {
+    scratch = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!scratch) return nullptr;
+    SDL_PremultiplyAlpha(width_, height_, SDL_PIXELFORMAT_RGBA32, surface_->pixels, surface_->pitch,
+                         SDL_PIXELFORMAT_RGBA32, scratch->pixels, scratch->pitch);
+    source = scratch;
+  }
+  slot = SDL_CreateTextureFromSurface(renderer, source);
+  if (scratch) SDL_FreeSurface(scratch);
+  if (!slot) {
+    logError("texture '%s' could not be uploaded: %s", path_.c_str(), SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(slot, antiAlias_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  return slot;
+}
+
+}  // namespace eng

@@ -1,0 +1,60 @@
+// A picture in memory (straight-alpha RGBA) with its SDL textures made on first draw.
+#pragma once
+
+#include <string>  // source path
+
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace eng {
+
+class Texture2D : public Ref {
+ public:
+  // Takes a copy of the pixels (any format; stored as RGBA). Null when the surface is null.
+  static Texture2D* createWithSurface(SDL_Surface* surface, const std::string& path = "");
+  ~Texture2D() override;
+
+  int getPixelsWide() const { return width_; }
+  int getPixelsHigh() const { return height_; }
+  Size getContentSize() const { return Size(float(width_), float(height_)); }
+  const std::string& getPath() const { return path_; }
+  // Pixels are kept straight (not premultiplied).
+  bool hasPremultipliedAlpha() const { return false; }
+
+  // Repeat wrapping for sprites whose texture rect is larger than the picture (drawn as tiles).
+  void setRepeat(bool repeat) { repeat_ = repeat; }
+  bool isRepeat() const { return repeat_; }
+  // Linear (default) or nearest filtering.
+  void setAntiAliasTexParameters();
+  void setAliasTexParameters();
+  bool isAntiAlias() const { return antiAlias_; }
+
+  // The pixel at (x, y), y down; transparent outside.
+  Color4B getPixel(int x, int y) const;
+  const SDL_Surface* getSurface() const { return surface_; }
+  // The SDL texture for this renderer (premultiplied: colour channels pre-scaled by alpha).
+  SDL_Texture* getSDLTexture(SDL_Renderer* renderer, bool premultiplied);
+  // Frees every SDL texture made for this renderer (called before the renderer goes away).
+  static void forgetRenderer(SDL_Renderer* renderer);
+
+ private:
+  Texture2D() = default;
+  bool initWithSurface(SDL_Surface* surface, const std::string& path);
+  void dropSDLTextures();
+
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* owner_ = nullptr;
+  SDL_Texture* straight_ = nullptr;
+  SDL_Texture* premultiplied_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  std::string path_;
+  bool repeat_ = false;
+  bool antiAlias_ = true;
+};
+
+}  // namespace eng

@@ -1,0 +1,68 @@
+#include "engine/TextureCache.h"
+
+#include <SDL.h>  // SDL_FreeSurface
+
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/Texture2D.h"
+
+namespace eng {
+
+TextureCache::~TextureCache() { removeAllTextures(); }
+
+Texture2D* TextureCache::addImage(const std::string& contentPath) {
+  auto found = textures_.find(contentPath);
+  if (found != textures_.end()) return found->second;
+  std::string full = FileUtils::getInstance()->fullPathForFilename(contentPath);
+  if (full.empty()) return nullptr;
+  SDL_Surface* surface = loadImageFile(full);
+  if (!surface) return nullptr;
+  Texture2D* texture = Texture2D::createWithSurface(surface, contentPath);
+  SDL_FreeSurface(surface);
+  if (!texture) return nullptr;
+  texture->retain();
+  textures_[contentPath] = texture;
+  return texture;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& contentPath) const {
+  auto found = textures_.find(contentPath);
+  return found == textures_.end() ? nullptr : found->second;
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+  for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+    if (it->second == texture) {
+      textures_.erase(it);
+      texture->release();
+      return;
+    }
+  }
+}
+
+void TextureCache::removeTextureForKey(const std::string& contentPath) {
+  auto found = textures_.find(contentPath);
+  if (found == textures_.end()) return;
+  Texture2D* texture = found->second;
+  textures_.erase(found);
+  texture->release();
+}
+
+void TextureCache::removeUnusedTextures() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second->getReferenceCount() == 1) {
+      it->second->release();
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void TextureCache::removeAllTextures() {
+  std::unordered_map<std::string, Texture2D*> all;
+  all.swap(textures_);
+  for (auto& entry : all) entry.second->release();
+}
+
+}  // namespace eng

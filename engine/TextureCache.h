@@ -1,0 +1,32 @@
+// Textures by content path, loaded once.
+#pragma once
+
+#include <string>         // content paths
+#include <unordered_map>  // path -> texture
+
+namespace eng {
+
+class Texture2D;
+
+class TextureCache {
+ public:
+  TextureCache() = default;
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // The texture of a content-path PNG (loaded on first use); null, logged, when it cannot be read.
+  Texture2D* addImage(const std::string& contentPath);
+  Texture2D* getTextureForKey(const std::string& contentPath) const;
+  void removeTexture(Texture2D* texture);
+  void removeTextureForKey(const std::string& contentPath);
+  // Drops textures no sprite uses any more.
+  void removeUnusedTextures();
+  void removeAllTextures();
+  size_t getTextureCount() const { return textures_.size(); }
+
+ private:
+  std::unordered_map<std::string, Texture2D*> textures_;
+};
+
+}  // namespace eng

@@ -1,0 +1,58 @@
+#include "engine/tmx/TMXImageLayer.h"
+
+#include <cmath>  // lround
+
+#include "engine/Renderer.h"
+#include "engine/Texture2D.h"
+#include "engine/tmx/TMXTileAtlas.h"
+
+namespace eng {
+
+TMXImageLayer* TMXImageLayer::create(std::shared_ptr<const TMXTileAtlas> atlas, const TMXLayerInfo& layer,
+                                     const TMXMapInfo& map) {
+  TMXImageLayer* node = new (std::nothrow) TMXImageLayer();
+  if (node && node->initWithInfo(std::move(atlas), layer, map)) {
+    node->autorelease();
+    return node;
+  }
+  delete node;
+  return nullptr;
+}
+
+bool TMXImageLayer::initWithInfo(std::shared_ptr<const TMXTileAtlas> atlas, const TMXLayerInfo& layer,
+                                 const TMXMapInfo& map) {
+  if (!Node::init() || !atlas || layer.kind != TMXLayerKind::Image) return false;
+  atlas_ = std::move(atlas);
+  TMXTileAtlas::Picture picture = atlas_->picture(layer.image);
+  texture_ = picture.texture;
+  properties_ = layer.properties;
+  setName(layer.name);
+  setContentSize(Size(static_cast<float>(map.pixelWidth()), static_cast<float>(map.pixelHeight())));
+  setVisible(layer.visible);
+  setOpacity(static_cast<uint8_t>(std::lround(layer.opacity * layer.tint.a)));
+  setColor(Color3B(layer.tint.r, layer.tint.g, layer.tint.b));
+  if (texture_) {
+    rect_ = Rect(layer.offsetXPx, static_cast<float>(map.pixelHeight()) - layer.offsetYPx - picture.heightPx,
+                 picture.widthPx, picture.heightPx);
+    // The picture's share of its padded texture.
+    u1_ = picture.widthPx / static_cast<float>(texture_->getPixelsWide());
+    v1_ = picture.heightPx / static_cast<float>(texture_->getPixelsHigh());
+  }
+  return true;
+}
+
+void TMXImageLayer::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
+  Color4B color(getDisplayedColor(), getDisplayedOpacity());
+  if (!texture_ || color.a == 0) return;
+  bool spanFix = TMXTileAtlas::needsSpanFix(renderer);
+  float u1 = u1_ + (spanFix ? 1.0f / texture_->getPixelsWide() : 0), v1 = v1_ + (spanFix ? 1.0f / texture_->getPixelsHigh() : 0);
+  Vertex quad[4] = {
+      {nodeToWorld.apply(Vec2(rect_.getMinX(), rect_.getMinY())), color, Vec2(0, v1)},
+      {nodeToWorld.apply(Vec2(rect_.getMaxX(), rect_.getMinY())), color, Vec2(u1, v1)},
+      {nodeToWorld.apply(Vec2(rect_.getMaxX(), rect_.getMaxY())), color, Vec2(u1, 0)},
+      {nodeToWorld.apply(Vec2(rect_.getMinX(), rect_.getMaxY())), color, Vec2(0, 0)},
+  };
+  renderer->drawQuad(texture_, quad, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+}
+
+}  // namespace eng

@@ -1,0 +1,35 @@
+// The drawing node of an image layer: one picture at its own size, top-left at the layer offset.
+#pragma once
+
+#include <memory>  // the shared map pictures
+#include <string>  // the layer name
+
+#include "engine/Node.h"
+#include "engine/tmx/TMXMapInfo.h"
+
+namespace eng {
+
+class Texture2D;
+class TMXTileAtlas;
+
+class TMXImageLayer : public Node {
+ public:
+  static TMXImageLayer* create(std::shared_ptr<const TMXTileAtlas> atlas, const TMXLayerInfo& layer,
+                               const TMXMapInfo& map);
+
+  const std::string& getLayerName() const { return getName(); }
+  const ValueMap& getProperties() const { return properties_; }
+
+  void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
+
+ private:
+  bool initWithInfo(std::shared_ptr<const TMXTileAtlas> atlas, const TMXLayerInfo& layer, const TMXMapInfo& map);
+
+  std::shared_ptr<const TMXTileAtlas> atlas_;  // keeps the texture alive
+  Texture2D* texture_ = nullptr;
+  Rect rect_;  // node space, y up
+  float u1_ = 1, v1_ = 1;  // the picture's share of its (padded) texture
+  ValueMap properties_;
+};
+
+}  // namespace eng

@@ -1,0 +1,215 @@
+#include "engine/tmx/TMXLayer.h"
+
+#include <algorithm>  // lower_bound over a row's columns, clamp
+#include <cmath>      // floor, lround
+
+#include "engine/Log.h"
+#include "engine/tmx/TMXTileAtlas.h"
+
+namespace eng {
+
+namespace {
+
+// A float cell bound as an index inside [0, count - 1] (no overflow for far-away views).
+int clampCell(float value, int count) {
+  return static_cast<int>(std::clamp(std::floor(value), -1.0f, static_cast<float>(count)));
+}
+
+}  // namespace
+
+TMXLayer* TMXLayer::create(std::shared_ptr<const TMXTileAtlas> atlas, const TMXLayerInfo& layer,
+                           const TMXMapInfo& map) {
+  TMXLayer* node = new (std::nothrow) TMXLayer();
+  if (node && node->initWithInfo(std::move(atlas), layer, map)) {
+    node->autorelease();
+    return node;
+  }
+  delete node;
+  return nullptr;
+}
+
+bool TMXLayer::initWithInfo(std::shared_ptr<const TMXTileAtlas> atlas, const TMXLayerInfo& layer,
+                            const TMXMapInfo& map) {
+  if (!Node::init() || !atlas || layer.kind != TMXLayerKind::Tile) return false;
+  atlas_ = std::move(atlas);
+  info_ = layer;
+  tileWidthPx_ = static_cast<float>(map.tileWidthPx);
+  tileHeightPx_ = static_cast<float>(map.tileHeightPx);
+  mapHeightPx_ = static_cast<float>(map.pixelHeight());
+  renderOrder_ = map.renderOrder;
+  setName(layer.name);
+  setContentSize(Size(static_cast<float>(map.pixelWidth()), mapHeightPx_));
+  setVisible(layer.visible);
+  setOpacity(static_cast<uint8_t>(std::lround(layer.opacity * layer.tint.a)));
+  setColor(Color3B(layer.tint.r, layer.tint.g, layer.tint.b));
+  return true;
+}
+
+Value TMXLayer::getProperty(const std::string& propertyName) const {
+  auto it = info_.properties.find(propertyName);
+  return it == info_.properties.end() ? Value::Null : it->second;
+}
+
+bool TMXLayer::cellIndex(const Vec2& tileCoordinate, size_t& index) const {
+  if (!(tileCoordinate.x >= 0 && tileCoordinate.y >= 0 && tileCoordinate.x < info_.widthTiles &&
+        tileCoordinate.y < info_.heightTiles)) {
+    return false;
+  }
+  index = static_cast<size_t>(tileCoordinate.y) * static_cast<size_t>(info_.widthTiles) +
+          static_cast<size_t>(tileCoordinate.x);
+  return true;
+}
+
+uint32_t TMXLayer::getTileGIDAt(const Vec2& tileCoordinate, TMXTileFlags* flags) const {
+  size_t index = 0;
+  uint32_t raw = cellIndex(tileCoordinate, index) ? info_.gids[index] : 0;
+  if (flags) *flags = static_cast<TMXTileFlags>(raw & kTMXFlipedAll);
+  return raw & kTMXFlippedMask;
+}
+
+void TMXLayer::setTileGID(uint32_t gid, const Vec2& tileCoordinate) {
+  size_t index = 0;
+  if (!cellIndex(tileCoordinate, index) || ((gid & kTMXFlippedMask) != 0 && !atlas_->isValidGid(gid))) {
+    logWarn("layer \"%s\": refused gid %u at (%g, %g)", info_.name.c_str(), gid & kTMXFlippedMask,
+            tileCoordinate.x, tileCoordinate.y);
+    return;
+  }
+  if (info_.gids[index] == gid) return;
+  info_.gids[index] = gid;
+  geometryDirty_ = true;
+}
+
+Vec2 TMXLayer::getPositionAt(const Vec2& tileCoordinate) const {
+  float col = std::floor(tileCoordinate.x), row = std::floor(tileCoordinate.y);
+  return Vec2(col * tileWidthPx_ + info_.offsetXPx, mapHeightPx_ - (row + 1) * tileHeightPx_ - info_.offsetYPx);
+}
+
+bool TMXLayer::makeQuad(int col, int row, uint32_t rawGid, bool spanFix, TileQuad& out) const {
+  TMXTileAtlas::TileImage image;
+  if (!atlas_->find(rawGid, image)) return false;
+  bool flipH = rawGid & kTMXTileHorizontalFlag, flipV = rawGid & kTMXTileVerticalFlag;
+  bool flipD = rawGid & kTMXTileDiagonalFlag;
+  float width = flipD ? image.heightPx : image.widthPx;  // the diagonal flip turns the tile on its side
+  float height = flipD ? image.widthPx : image.heightPx;
+  // Bottom-left aligned on the cell, as Tiled draws tiles larger than the grid.
+  float left = col * tileWidthPx_ + image.offsetXPx + info_.offsetXPx;
+  float bottom = mapHeightPx_ - ((row + 1) * tileHeightPx_ + image.offsetYPx + info_.offsetYPx);
+  out.texture = image.texture;
+  out.col = col;
+  out.corners[0] = Vec2(left, bottom);
+  out.corners[1] = Vec2(left + width, bottom);
+  out.corners[2] = Vec2(left + width, bottom + height);
+  out.corners[3] = Vec2(left, bottom + height);
+  float u1 = image.u1 + (spanFix ? image.texelU : 0), v1 = image.v1 + (spanFix ? image.texelV : 0);
+  // Each corner in the drawn tile (y down, 0..1), traced back to its texel: undo V, then H, then D.
+  const Vec2 cornerInTile[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  for (int i = 0; i < 4; ++i) {
+    float s = cornerInTile[i].x, t = cornerInTile[i].y;
+    if (flipV) t = 1 - t;
+    if (flipH) s = 1 - s;
+    if (flipD) std::swap(s, t);
+    out.texCoords[i] = Vec2(image.u0 + s * (u1 - image.u0), image.v0 + t * (v1 - image.v0));
+  }
+  return true;
+}
+
+void TMXLayer::buildGeometry(bool spanFix) {
+  quads_.clear();
+  rowStarts_.assign(1, 0);
+  reachLeft_ = reachRight_ = reachDown_ = reachUp_ = 0;
+  for (int row = 0; row < info_.heightTiles; ++row) {
+    for (int col = 0; col < info_.widthTiles; ++col) {
+      uint32_t raw = info_.gids[static_cast<size_t>(row) * info_.widthTiles + col];
+      TileQuad quad;
+      if ((raw & kTMXFlippedMask) == 0 || !makeQuad(col, row, raw, spanFix, quad)) continue;
+      float cellLeft = col * tileWidthPx_, cellBottom = mapHeightPx_ - (row + 1) * tileHeightPx_;
+      reachLeft_ = std::max(reachLeft_, cellLeft - quad.corners[0].x);
+      reachRight_ = std::max(reachRight_, quad.corners[2].x - (cellLeft + tileWidthPx_));
+      reachDown_ = std::max(reachDown_, cellBottom - quad.corners[0].y);
+      reachUp_ = std::max(reachUp_, quad.corners[2].y - (cellBottom + tileHeightPx_));
+      quads_.push_back(quad);
+    }
+    rowStarts_.push_back(quads_.size());
+  }
+  geometryDirty_ = false;
+  builtWithSpanFix_ = spanFix;
+  verticesValid_ = false;
+  ++geometryBuilds_;
+}
+
+TMXLayer::CellRange TMXLayer::visibleCells(const AffineTransform& nodeToWorld, const Rect& clip) const {
+  CellRange range;
+  float determinant = nodeToWorld.a * nodeToWorld.d - nodeToWorld.b * nodeToWorld.c;
+  if (std::fabs(determinant) < 1e-12f) return range;  // squashed flat: nothing shows
+  Rect view = nodeToWorld.inverse().apply(clip);       // the visible area in node space
+  // A quad of cell c spans at most [c*tw - reachLeft, (c+1)*tw + reachRight] (rows likewise, y up).
+  range.col0 = std::max(0, clampCell((view.getMinX() - reachRight_) / tileWidthPx_, info_.widthTiles) - 1);
+  range.col1 = std::min(info_.widthTiles - 1,
+                        clampCell((view.getMaxX() + reachLeft_) / tileWidthPx_, info_.widthTiles));
+  range.row0 = std::max(
+      0, clampCell((mapHeightPx_ - reachDown_ - view.getMaxY()) / tileHeightPx_, info_.heightTiles) - 1);
+  range.row1 = std::min(info_.heightTiles - 1,
+                        clampCell((mapHeightPx_ + reachUp_ - view.getMinY()) / tileHeightPx_, info_.heightTiles));
+  return range;
+}
+
+void TMXLayer::appendQuad(const TileQuad& quad, const AffineTransform& nodeToWorld, const Color4B& color) {
+  if (runCount_ == 0 || runs_[runCount_ - 1].texture != quad.texture) {
+    if (runCount_ == runs_.size()) runs_.emplace_back();
+    runs_[runCount_].texture = quad.texture;
+    runs_[runCount_].vertices.clear();
+    ++runCount_;
+  }
+  std::vector<Vertex>& vertices = runs_[runCount_ - 1].vertices;
+  for (int i = 0; i < 4; ++i) vertices.push_back(Vertex{nodeToWorld.apply(quad.corners[i]), color, quad.texCoords[i]});
+}
+
+void TMXLayer::fillVertices(const AffineTransform& nodeToWorld, const Rect& clip, const Color4B& color) {
+  runCount_ = 0;
+  CellRange cells = visibleCells(nodeToWorld, clip);
+  bool downward = renderOrder_ == TMXMapInfo::RenderOrder::RightDown || renderOrder_ == TMXMapInfo::RenderOrder::LeftDown;
+  bool rightward = renderOrder_ == TMXMapInfo::RenderOrder::RightDown || renderOrder_ == TMXMapInfo::RenderOrder::RightUp;
+  for (int i = 0; i <= cells.row1 - cells.row0; ++i) {
+    int row = downward ? cells.row0 + i : cells.row1 - i;
+    auto rowBegin = quads_.begin() + static_cast<long>(rowStarts_[row]);
+    auto rowEnd = quads_.begin() + static_cast<long>(rowStarts_[row + 1]);
+    auto byCol = [](const TileQuad& quad, int col) { return quad.col < col; };
+    auto first = std::lower_bound(rowBegin, rowEnd, cells.col0, byCol);
+    auto last = std::lower_bound(first, rowEnd, cells.col1 + 1, byCol);
+    if (rightward) {
+      for (auto it = first; it != last; ++it) appendQuad(*it, nodeToWorld, color);
+    } else {
+      for (auto it = last; it != first; --it) appendQuad(*(it - 1), nodeToWorld, color);
+    }
+  }
+  size_t mostQuads = 0;
+  for (size_t i = 0; i < runCount_; ++i) mostQuads = std::max(mostQuads, runs_[i].vertices.size() / 4);
+  for (size_t q = quadIndices_.size() / 6; q < mostQuads; ++q) {
+    int base = static_cast<int>(q * 4);
+    quadIndices_.insert(quadIndices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+  verticesValid_ = true;
+  filledTransform_ = nodeToWorld;
+  filledClip_ = clip;
+  filledColor_ = color;
+  ++vertexFills_;
+}
+
+void TMXLayer::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
+  bool spanFix = TMXTileAtlas::needsSpanFix(renderer);
+  if (geometryDirty_ || spanFix != builtWithSpanFix_) buildGeometry(spanFix);
+  Color4B color(getDisplayedColor(), getDisplayedOpacity());
+  if (color.a == 0 || quads_.empty()) return;
+  Rect clip = renderer->getClipInDesign();
+  if (!verticesValid_ || !(nodeToWorld == filledTransform_) || clip != filledClip_ || color != filledColor_) {
+    fillVertices(nodeToWorld, clip, color);
+  }
+  for (size_t i = 0; i < runCount_; ++i) {
+    const Run& run = runs_[i];
+    int vertexCount = static_cast<int>(run.vertices.size());
+    renderer->drawTriangles(run.texture, run.vertices.data(), vertexCount, quadIndices_.data(), vertexCount / 4 * 6,
+                            BlendFunc::ALPHA_NON_PREMULTIPLIED);
+  }
+}
+
+}  // namespace eng

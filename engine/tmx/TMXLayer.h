@@ -1,0 +1,100 @@
+// The drawing node of one tile layer.
+//
+// The layer's tiles are turned into quads (node space, y up) once, and again only when a tile
+// changes. Each frame only the quads that can be on screen are taken, in Tiled's drawing order;
+// when neither the node's transform, the visible area, the colour nor a tile changed since the
+// last frame, the vertices of the last frame are drawn again as they are.
+#pragma once
+
+#include <cstdint>  // gids
+#include <memory>   // the shared tile pictures
+#include <string>   // names
+#include <vector>   // quads and vertices
+
+#include "engine/Node.h"
+#include "engine/Renderer.h"
+#include "engine/Types.h"
+#include "engine/tmx/TMXMapInfo.h"
+
+namespace eng {
+
+class Texture2D;
+class TMXTileAtlas;
+
+class TMXLayer : public Node {
+ public:
+  // `mapHeightPx` turns Tiled's y-down rows into y up; `renderOrder` is the map's.
+  static TMXLayer* create(std::shared_ptr<const TMXTileAtlas> atlas, const TMXLayerInfo& layer,
+                          const TMXMapInfo& map);
+
+  const std::string& getLayerName() const { return info_.name; }
+  Size getLayerSize() const { return Size(float(info_.widthTiles), float(info_.heightTiles)); }
+  Size getMapTileSize() const { return Size(tileWidthPx_, tileHeightPx_); }
+  const ValueMap& getProperties() const { return info_.properties; }
+  // Value::Null when the layer has no such property.
+  Value getProperty(const std::string& propertyName) const;
+
+  // Tile coordinates are (column, row) with row 0 at the top, as in Tiled. The gid comes back
+  // without flag bits; `flags` (optional) receives them. 0 outside the layer or for an empty cell.
+  uint32_t getTileGIDAt(const Vec2& tileCoordinate, TMXTileFlags* flags = nullptr) const;
+  // Sets a cell (gid with optional flag bits). A gid of no tileset, or a cell outside the layer,
+  // is refused and logged.
+  void setTileGID(uint32_t gid, const Vec2& tileCoordinate);
+  void removeTileAt(const Vec2& tileCoordinate) { setTileGID(0, tileCoordinate); }
+  // Bottom-left corner of a cell in the layer's node space (y up, layer offset included).
+  Vec2 getPositionAt(const Vec2& tileCoordinate) const;
+
+  void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
+
+  // How often the quads were rebuilt and the frame's vertices refilled; tests and benchmarks
+  // read them to see that an unchanged layer costs nothing.
+  int getGeometryBuildCount() const { return geometryBuilds_; }
+  int getVertexFillCount() const { return vertexFills_; }
+
+ private:
+  struct TileQuad {
+    Texture2D* texture = nullptr;
+    int col = 0;
+    Vec2 corners[4];    // bottom-left, bottom-right, top-right, top-left, node space
+    Vec2 texCoords[4];  // the texel that belongs at each corner (flips applied)
+  };
+  struct Run {  // consecutive quads of one texture, ready to draw
+    Texture2D* texture = nullptr;
+    std::vector<Vertex> vertices;
+  };
+  struct CellRange {
+    int col0 = 0, col1 = -1, row0 = 0, row1 = -1;  // inclusive
+  };
+
+  bool initWithInfo(std::shared_ptr<const TMXTileAtlas> atlas, const TMXLayerInfo& layer, const TMXMapInfo& map);
+  bool cellIndex(const Vec2& tileCoordinate, size_t& index) const;
+  void buildGeometry(bool spanFix);
+  bool makeQuad(int col, int row, uint32_t rawGid, bool spanFix, TileQuad& out) const;
+  CellRange visibleCells(const AffineTransform& nodeToWorld, const Rect& clip) const;
+  void fillVertices(const AffineTransform& nodeToWorld, const Rect& clip, const Color4B& color);
+  void appendQuad(const TileQuad& quad, const AffineTransform& nodeToWorld, const Color4B& color);
+
+  std::shared_ptr<const TMXTileAtlas> atlas_;
+  TMXLayerInfo info_;
+  float tileWidthPx_ = 0, tileHeightPx_ = 0, mapHeightPx_ = 0;
+  TMXMapInfo::RenderOrder renderOrder_ = TMXMapInfo::RenderOrder::RightDown;
+
+  std::vector<TileQuad> quads_;       // row by row from the top, columns left to right
+  std::vector<size_t> rowStarts_;     // rowStarts_[row] .. rowStarts_[row + 1] are that row's quads
+  float reachLeft_ = 0, reachRight_ = 0, reachDown_ = 0, reachUp_ = 0;  // how far quads leave their cells
+  bool geometryDirty_ = true;
+  bool builtWithSpanFix_ = false;  // texture spans widened for the software renderer
+
+  std::vector<Run> runs_;
+  size_t runCount_ = 0;
+  std::vector<int> quadIndices_;  // 0 1 2 0 2 3, 4 5 6 4 6 7, ... shared by every run
+  bool verticesValid_ = false;
+  AffineTransform filledTransform_;
+  Rect filledClip_;
+  Color4B filledColor_;
+
+  int geometryBuilds_ = 0;
+  int vertexFills_ = 0;
+};
+
+}  // namespace eng

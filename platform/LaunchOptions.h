@@ -1,0 +1,33 @@
+// LaunchOptions: the desktop program's command line, parsed once at start and readable by the game.
+#pragma once
+
+#include <optional>  // options that may be absent
+#include <string>    // paths and codes
+
+namespace host {
+
+struct LaunchOptions {
+  bool headless = false;          // --headless: offscreen, fixed 1/60 s steps, as fast as it can
+  std::optional<double> seconds;  // --seconds S: quit after S seconds of game time
+  std::optional<long> seed;       // --seed N: the game seeds srand48 with it instead of the time
+  std::string saveDir;            // --save-dir DIR: the writable directory
+  std::string lang;               // --lang CODE: the platform language code
+  std::string deviceId;           // --device-id ID
+  std::string resourcesDir;       // --resources DIR: the content root
+  bool demo = false;              // --demo: run the engine's demo scene
+  std::string scriptPath;         // --script FILE: timed input
+  std::string dumpScenePath;      // --dump-scene FILE: the scene tree as JSON at exit
+  bool help = false;              // --help
+};
+
+// Parses argv[1..]. On an unknown option or a bad value: false, and error names the option.
+// Values come as "--name value" or "--name=value".
+bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions& out, std::string& error);
+// One line per option, for --help and the README.
+std::string launchOptionsUsage();
+
+// The options of this run (defaults until the host sets them).
+const LaunchOptions& launchOptions();
+void setLaunchOptions(const LaunchOptions& options);
+
+}  // namespace host

@@ -1,0 +1,122 @@
+#include "engine/Renderer.h"
+
+#include <gtest/gtest.h>  // test framework
+
+#include <memory>  // owned headless renderers
+
+#include "EngineTestSupport.h"
+#include "engine/LayerColor.h"
+#include "engine/Sprite.h"
+
+using namespace eng;
+
+TEST(RendererView, ShowAllScalesUniformlyWithBars) {
+  struct Case {
+    int w, h;
+    float scale;
+    Rect viewport;
+  };
+  for (Case c : {Case{1280, 720, 1.f, Rect(0, 0, 1280, 720)}, Case{1920, 1080, 1.5f, Rect(0, 0, 1920, 1080)},
+                 Case{1024, 768, 0.8f, Rect(0, 96, 1024, 576)}, Case{2000, 720, 1.f, Rect(360, 0, 1280, 720)}}) {
+    std::unique_ptr<Renderer> renderer = Renderer::createHeadless(c.w, c.h);
+    EXPECT_FLOAT_EQ(renderer->getViewScale(), c.scale) << c.w << "x" << c.h;
+    EXPECT_EQ(renderer->getViewportInPixels(), c.viewport) << c.w << "x" << c.h;
+    // Design y is up, pixel y is down, and the two maps undo each other.
+    Vec2 topLeft = renderer->designToPixel(Vec2(0, 720));
+    EXPECT_EQ(topLeft, c.viewport.origin);
+    Vec2 back = renderer->pixelToDesign(renderer->designToPixel(Vec2(321, 123)));
+    EXPECT_NEAR(back.x, 321.f, 1e-3f);
+    EXPECT_NEAR(back.y, 123.f, 1e-3f);
+  }
+}
+
+class RendererTest : public HeadlessEngineTest {
+ protected:
+  int pixelWidth() const override { return 1024; }
+  int pixelHeight() const override { return 768; }
+};
+
+TEST_F(RendererTest, NothingDrawsIntoTheBars) {
+  scene->addChild(LayerColor::create(Color4B::WHITE, 5000, 5000));
+  PixelBuffer pixels = render();
+  EXPECT_TRUE(near(pixels.at(512, 50), Color4B::BLACK));   // bar above
+  EXPECT_TRUE(near(pixels.at(512, 700), Color4B::BLACK));  // bar below
+  EXPECT_TRUE(near(pixels.at(512, 384), Color4B::WHITE));
+  EXPECT_TRUE(near(pixels.at(0, 96), Color4B::WHITE));
+}
+
+class BlendTest : public HeadlessEngineTest {};
+
+TEST_F(BlendTest, BlendModesCombineAsNamed) {
+  // Grey 128 under each test patch; each row: a drawn colour, its blend and the expected result.
+  struct Case {
+    const char* name;
+    Color4B color;
+    BlendFunc blend;
+    Color4B expected;
+  };
+  const Case cases[] = {
+      {"straight alpha half red", Color4B(255, 0, 0, 128), BlendFunc::ALPHA_NON_PREMULTIPLIED, Color4B(191, 64, 64, 255)},
+      {"additive half red", Color4B(255, 0, 0, 128), BlendFunc::ADDITIVE, Color4B(255, 128, 128, 255)},
+      {"premultiplied half red", Color4B(128, 0, 0, 128), BlendFunc::ALPHA_PREMULTIPLIED, Color4B(191, 64, 64, 255)},
+      {"premultiplied adds light at alpha 0", Color4B(100, 0, 0, 0), BlendFunc::ALPHA_PREMULTIPLIED, Color4B(228, 128, 128, 255)},
+      {"disable replaces", Color4B(0, 0, 255, 255), BlendFunc::DISABLE, Color4B(0, 0, 255, 255)},
+  };
+  scene->addChild(LayerColor::create(Color4B(128, 128, 128, 255)));
+  float x = 10;
+  for (const Case& c : cases) {
+    LayerColor* patch = LayerColor::create(c.color, 50, 50);
+    patch->setBlendFunc(c.blend);
+    patch->setPosition(Vec2(x, 10));
+    scene->addChild(patch);
+    x += 60;
+  }
+  PixelBuffer pixels = render();
+  x = 10;
+  for (const Case& c : cases) {
+    EXPECT_TRUE(near(at(pixels, x + 25, 35), c.expected, 3)) << c.name << ": " << at(pixels, x + 25, 35);
+    x += 60;
+  }
+}
+
+TEST_F(BlendTest, SpriteTintAndOpacityMultiplyThePicture) {
+  Sprite* sprite = Sprite::create("white.png");
+  sprite->setScale(20.f);
+  sprite->setPosition(Vec2(100, 100));
+  sprite->setColor(Color3B(255, 128, 0));
+  scene->addChild(sprite);
+  Sprite* faded = Sprite::create("white.png");
+  faded->setScale(20.f);
+  faded->setPosition(Vec2(300, 100));
+  faded->setOpacity(64);
+  scene->addChild(faded);
+  PixelBuffer pixels = render();
+  EXPECT_TRUE(near(at(pixels, 100, 100), Color4B(255, 128, 0, 255), 3)) << at(pixels, 100, 100);
+  EXPECT_TRUE(near(at(pixels, 300, 100), Color4B(64, 64, 64, 255), 3)) << at(pixels, 300, 100);
+}
+
+TEST_F(BlendTest, ScissorClipsUntilPopped) {
+  Renderer* renderer = director->getRenderer();
+  renderer->beginFrame();
+  renderer->pushScissor(Rect(0, 0, 100, 100));
+  renderer->drawRect(Rect(0, 0, 400, 400), Color4B::RED);
+  renderer->popScissor();
+  renderer->drawRect(Rect(300, 300, 50, 50), Color4B::GREEN);
+  renderer->endFrame();
+  PixelBuffer pixels;
+  ASSERT_TRUE(renderer->readPixels(pixels));
+  EXPECT_TRUE(near(at(pixels, 50, 50), Color4B::RED));
+  EXPECT_TRUE(near(at(pixels, 150, 150), Color4B::BLACK));
+  EXPECT_TRUE(near(at(pixels, 325, 325), Color4B::GREEN));
+}
+
+TEST_F(BlendTest, SameTextureSpritesShareOneDrawCall) {
+  for (int i = 0; i < 100; ++i) {
+    Sprite* sprite = Sprite::create("white.png");
+    sprite->setPosition(Vec2(float(10 + i * 12), 300));
+    scene->addChild(sprite);
+  }
+  render();
+  EXPECT_EQ(director->getRenderer()->getDrawCallCount(), 1);
+  EXPECT_EQ(director->getRenderer()->getTriangleCount(), 200);
+}
