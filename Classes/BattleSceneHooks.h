@@ -20,6 +20,8 @@ class BattleSceneHooks {
   virtual void AddGatheredIngredient(const std::string& itemId) = 0;
   virtual void UpdateGoldText() = 0;
   virtual void updateExpLevelStatus() = 0;
+  // The wave bar: enemies released of the current wave list (the spawner calls it each frame).
+  virtual void updateWaveStatus(int /*released*/, int /*total*/) {}
 
   // The battle scene behind a layer pointer, or null when the layer is some other scene.
   static BattleSceneHooks* Of(eng::Node* layer) { return dynamic_cast<BattleSceneHooks*>(layer); }

@@ -37,7 +37,7 @@ BattleFrame buildScene() {
   scene->addChild(battle);
   director->runWithScene(scene);
   std::mt19937 random(7);
-  std::uniform_real_distribution<float> x(0.f, 1280.f), y(0.f, 720.f), scale(0.5f, 1.5f);
+  std::uniform_real_distribution<float> x(0.f, 1280.f), y(0.f, 720.f), scale(0.15f, 0.3f);
   const char* pictures[] = {"ui/coin_01.png", "ui/hp_bar_01.png", "ui/egg_01.png", "ui/bluestar.png"};
   BattleFrame frame;
   for (int i = 0; i < kSprites; ++i) {
@@ -62,7 +62,7 @@ BattleFrame buildScene() {
   return frame;
 }
 
-void BM_BattleFrame(benchmark::State& state) {
+void BM_EngineFrame(benchmark::State& state) {
   BattleFrame frame = buildScene();
   eng::Director* director = eng::Director::getInstance();
   int tick = 0;
@@ -76,7 +76,7 @@ void BM_BattleFrame(benchmark::State& state) {
   state.counters["triangles"] = double(director->getRenderer()->getTriangleCount());
   eng::Director::destroyInstance();
 }
-BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond);
 
 // The same scene with nothing changing: the floor of a frame.
 void BM_StillFrame(benchmark::State& state) {

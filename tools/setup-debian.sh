@@ -7,7 +7,7 @@ packages=(
   libbox2d-dev rapidjson-dev libsqlite3-dev libssl-dev libpugixml-dev zlib1g-dev libzstd-dev
   libfontconfig-dev fonts-nanum fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth tiled sqlite3
+  xvfb xauth tiled sqlite3 lame
 )
 missing=()
 for p in "${packages[@]}"; do

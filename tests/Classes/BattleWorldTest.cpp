@@ -1,0 +1,134 @@
+// The battle-wide helpers and the smaller character behaviours: side counts, cheering, the
+// pictures built after creation, speech bubbles, stun end, crowding, home-base wandering.
+#include "BattleTestWorld.h"
+#include "Effect.h"
+#include "EnemyCharacter.h"
+#include "PlayerCharacter.h"
+#include "Projectile.h"
+#include "engine/Label.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/LoadingBar.h"
+
+namespace {
+
+using battletest::BattleTest;
+
+TEST_F(BattleTest, NumPlayerByIdCountsExactNames) {
+  for (const char* name : {"knight", "knight", "knight", "ranger"}) {
+    Add(PlayerCharacter::create(name, eng::Vec2(100.f, 300.f), false, 1.f));
+  }
+  Add(EnemyCharacter::create("knight", eng::Vec2(900.f, 300.f), 1, false, 1.f));
+  EXPECT_EQ(game->NumPlayerById("knight"), 3u);
+  EXPECT_EQ(game->NumPlayerById("ranger"), 1u);
+  EXPECT_EQ(game->NumPlayerById("rang"), 0u);
+}
+
+TEST_F(BattleTest, CheeringPlaysHappyOnEveryPlayer) {
+  PlayerCharacter* one = Add(PlayerCharacter::create("knight", eng::Vec2(100.f, 300.f), false, 1.f));
+  PlayerCharacter* two = Add(PlayerCharacter::create("ranger", eng::Vec2(200.f, 300.f), false, 1.f));
+  EnemyCharacter* enemy = Add(EnemyCharacter::create("knight", eng::Vec2(900.f, 300.f), 1, false, 1.f));
+  game->CheerPlayers();
+  for (Character* player : std::vector<Character*>{one, two}) {
+    EXPECT_EQ(player->skeleton->getCurrentAnimationName(), "happy");
+    EXPECT_TRUE(player->animLock);
+  }
+  EXPECT_EQ(enemy->skeleton->getCurrentAnimationName(), "idle");
+}
+
+TEST_F(BattleTest, ThePicturesComeAFrameLater) {
+  PlayerCharacter* hero = Add(PlayerCharacter::create("knight", eng::Vec2(100.f, 300.f), false, 1.f));
+  EnemyCharacter* bat = Add(EnemyCharacter::create("bat", eng::Vec2(900.f, 300.f), 1, false, 1.f));
+  PlayerCharacter* tower = Add(PlayerCharacter::create("tower", eng::Vec2(50.f, 300.f), false, 1.f));
+  tower->isBoss = true;
+  EXPECT_EQ(hero->hpBar, nullptr);
+  RunFrames(2);
+  ASSERT_NE(hero->hpBar, nullptr);
+  EXPECT_FLOAT_EQ(hero->hpBar->getPercent(), 100.f);
+  EXPECT_FLOAT_EQ(hero->hpLabel->getScaleX(), hero->getScaleX()) << "the bar reads the right way round";
+  ASSERT_NE(hero->dustEffect, nullptr);
+  EXPECT_EQ(hero->dustEffect->followId, hero->id);
+  EXPECT_NE(hero->shadow, nullptr);
+  EXPECT_EQ(hero->laserBeam, nullptr) << "only the player's wizard has a beam";
+  EXPECT_FLOAT_EQ(bat->zOffset, 200.f);
+  EXPECT_EQ(bat->dustEffect, nullptr);
+  // Bosses show their hit points as a number.
+  tower->doDamage(100.f, nullptr);
+  RunFrames(1);
+  EXPECT_EQ(tower->hpLabel->getString(), "400");
+  EXPECT_FLOAT_EQ(tower->hpBar->getPercent(), 80.f);
+}
+
+TEST_F(BattleTest, ASpeechBubbleCarriesALineOfItsSide) {
+  PlayerCharacter* hero = Add(PlayerCharacter::create("knight", eng::Vec2(100.f, 300.f), false, 1.f));
+  EnemyCharacter* enemy = Add(EnemyCharacter::create("knight", eng::Vec2(900.f, 300.f), 1, false, 1.f));
+  hero->SayDlg(0.f);
+  enemy->SayDlg(0.f);
+  std::vector<std::string> lines;
+  for (eng::Node* child : layer->getChildren()) {
+    if (!dynamic_cast<eng::ui::ImageView*>(child)) continue;
+    for (eng::Node* inner : child->getChildren()) {
+      if (auto* text = dynamic_cast<eng::Label*>(inner)) lines.push_back(text->getString());
+    }
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"Onward", "Grr"}));
+  RunSeconds(4.f);
+  for (eng::Node* child : layer->getChildren()) EXPECT_EQ(dynamic_cast<eng::ui::ImageView*>(child), nullptr);
+}
+
+TEST_F(BattleTest, TheStunEndsBackAtTheCharactersOwnPace) {
+  EnemyCharacter* enemy = Add(EnemyCharacter::create("knight", eng::Vec2(900.f, 300.f), 1, false, 1.f));
+  enemy->SetSpeed(2.f);
+  enemy->stunned = true;
+  enemy->skeleton->setColor(eng::Color3B(150, 150, 255));
+  enemy->skeleton->setTimeScale(0.f);
+  enemy->stopStunned(0.f);
+  EXPECT_FALSE(enemy->stunned);
+  EXPECT_EQ(enemy->skeleton->getColor(), eng::Color3B::WHITE);
+  EXPECT_FLOAT_EQ(enemy->skeleton->getTimeScale(), 2.f);
+}
+
+TEST_F(BattleTest, HeroesCrowdingAGatheringPointStopThere) {
+  PlayerCharacter* first = Add(PlayerCharacter::create("knight", eng::Vec2(400.f, 300.f), false, 1.f));
+  PlayerCharacter* second = Add(PlayerCharacter::create("knight", eng::Vec2(380.f, 300.f), false, 1.f));
+  for (PlayerCharacter* hero : {first, second}) {
+    hero->holdPosition = false;
+    hero->setFormation(b2Vec2(420.f / 32.f, 300.f / 32.f), false);
+  }
+  PlayerCharacter* far = Add(PlayerCharacter::create("knight", eng::Vec2(1400.f, 300.f), false, 1.f));
+  PlayerCharacter* touching = Add(PlayerCharacter::create("knight", eng::Vec2(1410.f, 300.f), false, 1.f));
+  far->setFormation(b2Vec2(100.f / 32.f, 300.f / 32.f), false);
+  (void)touching;
+  game->StepPhysics(battletest::kFrame);
+  EXPECT_FALSE(first->inFormation);
+  EXPECT_FALSE(second->inFormation);
+  EXPECT_TRUE(far->inFormation) << "too far from its point to stop";
+}
+
+TEST_F(BattleTest, WanderingAtHomePicksAPointNearByForASecond) {
+  PlayerCharacter* hero = Add(PlayerCharacter::create("knight", eng::Vec2(400.f, 300.f), false, 1.f));
+  hero->RandomMove(0.f);
+  EXPECT_TRUE(hero->inFormation);
+  EXPECT_EQ(hero->skeleton->getCurrentAnimationName(), "walk");
+  EXPECT_LE(std::fabs(hero->formationTarget.x * 32.f - 400.f), 144.f);
+  EXPECT_LE(std::fabs(hero->formationTarget.y * 32.f - 300.f), 144.f);
+  RunSeconds(1.1f);
+  EXPECT_FALSE(hero->inFormation);
+  // Busy with something else: no wandering.
+  hero->laserOn = true;
+  hero->RandomMove(0.f);
+  EXPECT_FALSE(hero->inFormation);
+}
+
+TEST_F(BattleTest, ExplosionPicturesByKind) {
+  struct Case {
+    int kind;
+    const char* effect;
+  };
+  for (Case c : {Case{0, ""}, Case{1, "fire"}, Case{4, "lightning"}, Case{6, ""}, Case{15, "explosion"},
+                 Case{22, "boomball_magic"}, Case{25, "snow"}, Case{26, ""}, Case{-1, ""}}) {
+    EXPECT_STREQ(Projectile::ExplosionEffect(c.kind), c.effect) << c.kind;
+  }
+}
+
+}  // namespace
