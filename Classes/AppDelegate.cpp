@@ -1,16 +1,16 @@
 #include "AppDelegate.h"
 
-#include <cctype>  // isalpha
+#include <cctype>   // isalpha
 #include <cstdlib>  // srand48
 #include <ctime>    // the launch time as the seed
 
 #include "DataStore.h"
 #include "HelloWorld.h"
 #include "engine/Director.h"
-#include "engine/Log.h"
 #include "platform/DesktopLanguage.h"
 #include "platform/HostActivity.h"
 #include "platform/LaunchOptions.h"
+#include "platform/PlatformServices.h"
 
 // Every random choice of the game draws from this one stream; --seed makes a run repeatable.
 AppDelegate::AppDelegate() {
@@ -21,8 +21,8 @@ AppDelegate::AppDelegate() {
 AppDelegate::~AppDelegate() { DataStore::Release(); }
 
 bool AppDelegate::applicationDidFinishLaunching() {
-  // 1. Outside services: the desktop has stand-ins only.
-  eng::logInfo("services: Facebook and analytics stand-ins ready");
+  // 1. Facebook and the analytics tracker (stand-ins on the desktop).
+  host::initPlatformServices();
   // 2-5. The host has made the window (or the offscreen target) with the 1280x720 show-all
   // design area at content scale 1.
   eng::Director* director = eng::Director::getInstance();

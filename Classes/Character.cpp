@@ -18,6 +18,7 @@
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/AudioEngine.h"
+#include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -131,13 +132,13 @@ Character::Character() {
 }
 
 Character::~Character() {
-  unscheduleAllCallbacks();
   GameSingleton* game = GameSingleton::GetInstance();
   auto& characters = game->listCharacter;
   characters.erase(std::remove(characters.begin(), characters.end(), this), characters.end());
   stopBeamSound();
   if (dustEffect) {
-    dustEffect->gotoPool();
+    // After the engine is torn down there is no pool to go back to.
+    if (eng::Director::hasInstance()) dustEffect->gotoPool();
     dustEffect->release();
     dustEffect = nullptr;
   }

@@ -5,6 +5,7 @@
 
 #include <deque>   // the multi-shot target queue
 #include <string>  // animation and event names
+#include <vector>  // the other side's characters
 
 #include "CharacterInfo.h"
 #include "GameObject.h"
@@ -124,7 +125,7 @@ class Character : public GameObject {
                             float scale);
   // An effect that follows a game object.
   static void ShowEffectOn(const std::string& effectName, GameObject* followed, float scale);
-  // Nothing else the target is facing: it is behind when the character faces away from it.
+  // The other object is behind when the character faces away from it.
   bool IsBehind(const GameObject* other) const;
   // The characters of the other side.
   std::vector<Character*> Opponents() const;

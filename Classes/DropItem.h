@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>  // ingredient ids
+#include <vector>  // the droppable ingredients
 
 #include "GameObject.h"
 

@@ -74,8 +74,8 @@ GameObject::~GameObject() {
     setB2Body(nullptr);
     body = nullptr;
   }
+  // The node's own destruction stops its timers.
   mapGameObj.erase(id);
-  unscheduleAllCallbacks();
 }
 
 GameObject* GameObject::FindGameObject(int objectId) {

@@ -66,6 +66,9 @@ class Level : public eng::Sprite {
   static float WaveDamage(const std::string& characterId, float damage);
   // The spawner's entry with the table's default knockback (a map "spawn" object).
   void AddMapSpawn(const eng::ValueMap& object, const eng::Vec2& position);
+  // The enemy wizard at (tower x - 150, 350) with what both kinds of stage give it; the
+  // caller sets its strength. Stored as GameSingleton::enemyWizard, added to the battle layer.
+  EnemyCharacter* AddEnemyWizard(const std::string& id, int level, float scale);
 
   eng::Node* battleLayer_ = nullptr;
   float towerX_ = 0.f;

@@ -11,6 +11,13 @@ class Level2 : public Level {
   // Null (logged) when the map cannot be loaded. Named "level"; characters go to battleLayer.
   static Level2* create(const std::string& mapPath, eng::Node* battleLayer);
 
+  // How many enemies a floor sends, and how likely each character star is on it.
+  static int EnemyCountForFloor(int floor);
+  // The floor band: integer part of floor / 1000 x 9, kept within the table (0..9).
+  static int WeightColumn(int floor);
+  // Pool copies of a character of that star (1..6) in that band; 0 for any other star.
+  static int StarWeight(int star, int column);
+
   static constexpr const char* kCollisionName = "col";
   static constexpr float kCollisionWakeSeconds = 5.f;
 

@@ -1,6 +1,8 @@
 // The engine core: one battle-sized frame headless (timers, actions, updates, draw, pool drain)
-// with 2000 sprites over four pictures and 200 labels, some of which change every frame, and
-// a share of the sprites re-sorted by height as moving characters are.
+// with 2000 small sprites over four pictures and 200 labels, some of which change every frame,
+// and a share of the sprites re-sorted by height as moving characters are. The argument is the
+// target's pixel height: 720 is the real frame (mostly SDL's software fill), 9 leaves almost no
+// pixels to fill and so shows what the engine itself costs.
 #include <benchmark/benchmark.h>  // the benchmark harness
 
 #include <random>  // a fixed layout
@@ -29,9 +31,9 @@ struct BattleFrame {
   std::vector<eng::Label*> changing;
 };
 
-BattleFrame buildScene() {
+BattleFrame buildScene(int pixelHeight) {
   eng::FileUtils::getInstance()->setContentRoot(BRIMVALE_SOURCE_DIR "/Resources");
-  eng::Director* director = eng::Director::initHeadless(1280, 720);
+  eng::Director* director = eng::Director::initHeadless(pixelHeight * 16 / 9, pixelHeight);
   eng::Scene* scene = eng::Scene::create();
   eng::Layer* battle = eng::Layer::create();
   scene->addChild(battle);
@@ -63,7 +65,7 @@ BattleFrame buildScene() {
 }
 
 void BM_EngineFrame(benchmark::State& state) {
-  BattleFrame frame = buildScene();
+  BattleFrame frame = buildScene(int(state.range(0)));
   eng::Director* director = eng::Director::getInstance();
   int tick = 0;
   for (auto _ : state) {
@@ -76,15 +78,15 @@ void BM_EngineFrame(benchmark::State& state) {
   state.counters["triangles"] = double(director->getRenderer()->getTriangleCount());
   eng::Director::destroyInstance();
 }
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineFrame)->Arg(720)->Arg(9)->Unit(benchmark::kMillisecond);
 
 // The same scene with nothing changing: the floor of a frame.
 void BM_StillFrame(benchmark::State& state) {
-  buildScene();
+  buildScene(int(state.range(0)));
   eng::Director* director = eng::Director::getInstance();
   for (auto _ : state) director->mainLoop(0.f);
   eng::Director::destroyInstance();
 }
-BENCHMARK(BM_StillFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StillFrame)->Arg(720)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -365,9 +365,12 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
+  // Stopping actions drops their hold on this node; it must outlive its own clean-up.
+  retain();
   stopAllActions();
   unscheduleAllCallbacks();
   for (Node* child : children_) child->cleanup();
+  release();
 }
 
 void Node::pause() {

@@ -197,9 +197,7 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld
     Vec2 corners[4] = {center - ax - ay, center + ax - ay, center + ax + ay, center - ax + ay};
     Vec2 uvs[4] = {Vec2(0.f, 1.f), Vec2(1.f, 1.f), Vec2(1.f, 0.f), Vec2(0.f, 0.f)};
     for (int k = 0; k < 4; ++k) vertices_[i * 4 + size_t(k)] = Vertex{corners[k], c, uvs[k]};
-    int base = int(i * 4);
-    int quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-    std::copy(quad, quad + 6, indices_.begin() + long(i * 6));
+    for (int k = 0; k < 6; ++k) indices_[i * 6 + size_t(k)] = int(i * 4) + Renderer::kQuadIndices[k];
   }
   renderer->drawTriangles(texture_, vertices_.data(), int(vertices_.size()), indices_.data(), int(indices_.size()), blend_);
 }

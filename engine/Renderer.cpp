@@ -80,15 +80,22 @@ SDL_Vertex lerpVertex(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
   return v;
 }
 
-// Sutherland-Hodgman against one edge: keep points where inside(p) holds.
-template <typename Inside, typename Cross>
-void clipAgainst(std::vector<SDL_Vertex>& poly, Inside inside, Cross crossing) {
+// Sutherland-Hodgman against one axis-aligned edge: keeps the side where the coordinate is at
+// least (keepAbove) or at most `edge`. New points lie exactly on the edge, so clipped rectangles
+// stay exact rectangles.
+void clipAgainst(std::vector<SDL_Vertex>& poly, bool vertical, float edge, bool keepAbove) {
+  auto coord = [vertical](const SDL_Vertex& v) { return vertical ? v.position.y : v.position.x; };
+  auto inside = [&](const SDL_Vertex& v) { return keepAbove ? coord(v) >= edge : coord(v) <= edge; };
   std::vector<SDL_Vertex> out;
   for (size_t i = 0; i < poly.size(); ++i) {
     const SDL_Vertex& cur = poly[i];
     const SDL_Vertex& prev = poly[(i + poly.size() - 1) % poly.size()];
     bool curIn = inside(cur), prevIn = inside(prev);
-    if (curIn != prevIn) out.push_back(lerpVertex(prev, cur, crossing(prev, cur)));
+    if (curIn != prevIn) {
+      SDL_Vertex cut = lerpVertex(prev, cur, (edge - coord(prev)) / (coord(cur) - coord(prev)));
+      (vertical ? cut.position.y : cut.position.x) = edge;
+      out.push_back(cut);
+    }
     if (curIn) out.push_back(cur);
   }
   poly.swap(out);
@@ -270,23 +277,78 @@ void Renderer::appendTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SD
 }
 
 // Cuts a huge triangle down to the clip rectangle (in pixels) and adds the pieces.
-void Renderer::appendClipped(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_FRect& clip) {
+void Renderer::appendClipped(const SDL_Vertex* corners, size_t count, const SDL_FRect& clip,
+                             const SDL_FPoint& textureSize) {
   std::vector<SDL_Vertex>& poly = batch_->polygon;
-  poly.assign({a, b, c});
-  float minX = clip.x, minY = clip.y, maxX = clip.x + clip.w, maxY = clip.y + clip.h;
-  clipAgainst(poly, [minX](const SDL_Vertex& v) { return v.position.x >= minX; },
-              [minX](const SDL_Vertex& p, const SDL_Vertex& q) { return (minX - p.position.x) / (q.position.x - p.position.x); });
-  clipAgainst(poly, [maxX](const SDL_Vertex& v) { return v.position.x <= maxX; },
-              [maxX](const SDL_Vertex& p, const SDL_Vertex& q) { return (maxX - p.position.x) / (q.position.x - p.position.x); });
-  clipAgainst(poly, [minY](const SDL_Vertex& v) { return v.position.y >= minY; },
-              [minY](const SDL_Vertex& p, const SDL_Vertex& q) { return (minY - p.position.y) / (q.position.y - p.position.y); });
-  clipAgainst(poly, [maxY](const SDL_Vertex& v) { return v.position.y <= maxY; },
-              [maxY](const SDL_Vertex& p, const SDL_Vertex& q) { return (maxY - p.position.y) / (q.position.y - p.position.y); });
+  poly.assign(corners, corners + count);
+  clipAgainst(poly, false, clip.x, true);
+  clipAgainst(poly, false, clip.x + clip.w, false);
+  clipAgainst(poly, true, clip.y, true);
+  clipAgainst(poly, true, clip.y + clip.h, false);
+  if (appendIfRectangle(poly, textureSize)) return;
   for (size_t i = 2; i < poly.size(); ++i) appendTriangle(poly[0], poly[i - 1], poly[i]);
+}
+
+namespace {
+
+// A piece showing less than one texel along an axis (a tiny picture scaled up enormously) is
+// given that whole texel instead: the same colour everywhere, and a source rectangle the software
+// renderer can blit (it cannot blit from a zero-sized one).
+void widenSubTexel(std::vector<SDL_Vertex>& poly, float texels, bool vertical) {
+  if (texels <= 0.f) return;
+  auto coord = [vertical](SDL_Vertex& v) -> float& { return vertical ? v.tex_coord.y : v.tex_coord.x; };
+  float lo = coord(poly[0]), hi = lo;
+  for (SDL_Vertex& v : poly) {
+    lo = std::min(lo, coord(v));
+    hi = std::max(hi, coord(v));
+  }
+  if ((hi - lo) * texels >= 1.f) return;
+  float texel = std::min(std::floor((lo + hi) * 0.5f * texels), texels - 1.f);
+  float mid = (lo + hi) * 0.5f;
+  for (SDL_Vertex& v : poly) coord(v) = (coord(v) <= mid ? texel : texel + 1.f) / texels;
+}
+
+}  // namespace
+
+// An axis-aligned rectangle (what a clipped sprite usually is) goes in as one indexed quad, so
+// that the software renderer can still blit it.
+bool Renderer::appendIfRectangle(std::vector<SDL_Vertex>& poly, const SDL_FPoint& textureSize) {
+  if (poly.size() != 4) return false;
+  for (size_t i = 0; i < 4; ++i) {
+    const SDL_FPoint& a = poly[i].position;
+    const SDL_FPoint& b = poly[(i + 1) % 4].position;
+    if (a.x != b.x && a.y != b.y) return false;
+  }
+  widenSubTexel(poly, textureSize.x, false);
+  widenSubTexel(poly, textureSize.y, true);
+  // Corners by position: pixel y grows downwards.
+  auto corner = [&poly](bool right, bool bottom) {
+    size_t best = 0;
+    for (size_t i = 1; i < 4; ++i) {
+      float score = (right ? poly[i].position.x : -poly[i].position.x) + (bottom ? poly[i].position.y : -poly[i].position.y);
+      float bestScore = (right ? poly[best].position.x : -poly[best].position.x) +
+                        (bottom ? poly[best].position.y : -poly[best].position.y);
+      if (score > bestScore) best = i;
+    }
+    return poly[best];
+  };
+  Batch& batch = *batch_;
+  int base = int(batch.vertices.size());
+  for (const SDL_Vertex& v : {corner(false, true), corner(true, true), corner(true, false), corner(false, false)}) {
+    batch.vertices.push_back(v);
+  }
+  for (int k : kQuadIndices) batch.indices.push_back(base + k);
+  return true;
 }
 
 void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
                              int indexCount, BlendFunc blend) {
+  draw(texture, vertices, vertexCount, indices, indexCount, blend, false);
+}
+
+// quad: the four vertices are a convex polygon in order, which is clipped whole when it is huge.
+void Renderer::draw(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
+                    BlendFunc blend, bool quad) {
   if (!sdl_ || !vertices || !indices || vertexCount <= 0 || indexCount < 3) return;
   // Premultiplied colours: exact with a custom mode; otherwise straight "over" of the
   // unpremultiplied colours, or plain ADD when every alpha is 0 (the premultiplied "add light").
@@ -340,6 +402,7 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int ver
   float guardMinX = clip.x - kGuardBandPixels, guardMaxX = clip.x + clip.w + kGuardBandPixels;
   float guardMinY = clip.y - kGuardBandPixels, guardMaxY = clip.y + clip.h + kGuardBandPixels;
 
+  SDL_FPoint textureSize{texture ? float(texture->getPixelsWide()) : 0.f, texture ? float(texture->getPixelsHigh()) : 0.f};
   int base = int(b.vertices.size());
   b.vertices.insert(b.vertices.end(), conv.begin(), conv.end());
   for (int i = 0; i + 2 < indexCount; i += 3) {
@@ -353,7 +416,12 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int ver
     // Off screen: dropped.
     if (maxX < clip.x || minX > clip.x + clip.w || maxY < clip.y || minY > clip.y + clip.h) continue;
     if (minX < guardMinX || maxX > guardMaxX || minY < guardMinY || maxY > guardMaxY) {
-      appendClipped(conv[size_t(ia)], conv[size_t(ib)], conv[size_t(ic)], clip);
+      if (quad) {
+        appendClipped(conv.data(), 4, clip, textureSize);
+        break;
+      }
+      SDL_Vertex corners[3] = {conv[size_t(ia)], conv[size_t(ib)], conv[size_t(ic)]};
+      appendClipped(corners, 3, clip, textureSize);
       continue;
     }
     b.indices.push_back(base + ia);
@@ -363,8 +431,7 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int ver
 }
 
 void Renderer::drawQuad(Texture2D* texture, const Vertex quad[4], BlendFunc blend) {
-  static const int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
-  drawTriangles(texture, quad, 4, kQuadIndices, 6, blend);
+  draw(texture, quad, 4, kQuadIndices, 6, blend, true);
 }
 
 void Renderer::drawRect(const Rect& rect, const Color4B& color, BlendFunc blend) {

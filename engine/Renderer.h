@@ -11,6 +11,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Vertex;
 struct SDL_FRect;
+struct SDL_FPoint;
 
 namespace eng {
 
@@ -67,6 +68,10 @@ class Renderer {
   // texture null = solid colour. Triangles entirely off screen are dropped, huge ones clipped.
   void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
                      int indexCount, BlendFunc blend);
+  // The two triangles of a quad given as bottom-left, bottom-right, top-right, top-left. Split along
+  // the bottom-right/top-left diagonal: SDL's software renderer then recognises an axis-aligned
+  // pair as a rectangle and blits it (several times faster than rasterising two triangles).
+  static constexpr int kQuadIndices[6] = {0, 1, 3, 1, 2, 3};
   // Corners in order bottom-left, bottom-right, top-right, top-left.
   void drawQuad(Texture2D* texture, const Vertex quad[4], BlendFunc blend);
   // A solid design-space rectangle.
@@ -96,7 +101,10 @@ class Renderer {
   void flush();
   void applyClip();
   void appendTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
-  void appendClipped(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_FRect& clip);
+  bool appendIfRectangle(std::vector<SDL_Vertex>& polygon, const SDL_FPoint& textureSize);
+  void appendClipped(const SDL_Vertex* corners, size_t count, const SDL_FRect& clip, const SDL_FPoint& textureSize);
+  void draw(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
+            BlendFunc blend, bool quad);
 
   SDL_Renderer* sdl_ = nullptr;
   SDL_Surface* surface_ = nullptr;

@@ -5,9 +5,22 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "platform/PlayGamesService.h"
 
 namespace host {
 namespace {
+
+constexpr int kNothingSelected = -1;
+
+// The Play Games methods act on what was opened last, as the activity's own fields hold it.
+int selectedLeaderboard = kNothingSelected;
+int selectedAchievement = kNothingSelected;
+
+bool hasSelection(int selected, const char* method, const char* what) {
+  if (selected != kNothingSelected) return true;
+  eng::logWarn("%s: no %s opened first, skipped", method, what);
+  return false;
+}
 
 std::string& deviceIdOverride() {
   static std::string id;
@@ -45,5 +58,33 @@ std::string findDeviceID() {
   if (!eng::FileUtils::writeFile(path, id + "\n")) eng::logError("%s: cannot write the device identifier", path.c_str());
   return id;
 }
+
+bool isGPGSupported() { return playGames().isAvailable(); }
+
+void openLeaderboard(int leaderboard) { selectedLeaderboard = leaderboard; }
+
+void submitScoreToLeaderboard(int score) {
+  if (hasSelection(selectedLeaderboard, "submitScoreToLeaderboard", "leaderboard")) {
+    playGames().submitScore(selectedLeaderboard, score);
+  }
+}
+
+void openLeaderboardUI() {
+  if (hasSelection(selectedLeaderboard, "openLeaderboardUI", "leaderboard")) playGames().showLeaderboard(selectedLeaderboard);
+}
+
+void openAchievement(int achievement) { selectedAchievement = achievement; }
+
+void updateAchievement(int percent) {
+  if (hasSelection(selectedAchievement, "updateAchievement", "achievement")) {
+    playGames().setAchievementProgress(selectedAchievement, percent);
+  }
+}
+
+void showAchievements() { playGames().showAchievements(); }
+
+void shareAndroid() { eng::logInfo("shareAndroid: the desktop has no share sheet"); }
+
+void askReview() { eng::logInfo("askReview: the desktop has no store page to review on"); }
 
 }  // namespace host

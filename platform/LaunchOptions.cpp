@@ -74,6 +74,16 @@ const std::vector<OptionRow>& optionTable() {
       {"demo", nullptr, "run the engine demo scene", flag(&LaunchOptions::demo)},
       {"script", "FILE", "play timed input from FILE", text(&LaunchOptions::scriptPath)},
       {"dump-scene", "FILE", "at exit, write the running scene's node tree to FILE as JSON", text(&LaunchOptions::dumpScenePath)},
+      {"stage", "N", "open campaign stage N (1-150) as the world map would",
+       [](LaunchOptions& o, const std::string& v) {
+         long n = 0;
+         if (!readInteger(v, n) || n < 1 || n > 150) return false;
+         o.stage = static_cast<int>(n);
+         return true;
+       }},
+      {"dungeon", "ID", "enter the endless dungeon ID as the home base would", text(&LaunchOptions::dungeon)},
+      {"autopilot", nullptr, "let the battles play themselves (auto battle, skills, laser, potions)",
+       flag(&LaunchOptions::autopilot)},
       {"help", nullptr, "print the options and exit", flag(&LaunchOptions::help)},
   };
   return table;

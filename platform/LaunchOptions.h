@@ -17,6 +17,9 @@ struct LaunchOptions {
   bool demo = false;              // --demo: run the engine's demo scene
   std::string scriptPath;         // --script FILE: timed input
   std::string dumpScenePath;      // --dump-scene FILE: the scene tree as JSON at exit
+  std::optional<int> stage;       // --stage N: straight into campaign stage N (1-150)
+  std::string dungeon;            // --dungeon ID: straight into an endless dungeon
+  bool autopilot = false;         // --autopilot: the battles play themselves
   bool help = false;              // --help
 };
 

@@ -44,13 +44,16 @@ bool TMXImageLayer::initWithInfo(std::shared_ptr<const TMXTileAtlas> atlas, cons
 void TMXImageLayer::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
   Color4B color(getDisplayedColor(), getDisplayedOpacity());
   if (!texture_ || color.a == 0) return;
-  bool spanFix = TMXTileAtlas::needsSpanFix(renderer);
-  float u1 = u1_ + (spanFix ? 1.0f / texture_->getPixelsWide() : 0), v1 = v1_ + (spanFix ? 1.0f / texture_->getPixelsHigh() : 0);
+  float u0 = 0, u1 = u1_, v0 = 0, v1 = v1_;
+  if (TMXTileAtlas::needsSpanFix(renderer)) {
+    TMXTileAtlas::widenSpan(u0, u1, 1.0f / static_cast<float>(texture_->getPixelsWide()));
+    TMXTileAtlas::widenSpan(v0, v1, 1.0f / static_cast<float>(texture_->getPixelsHigh()));
+  }
   Vertex quad[4] = {
-      {nodeToWorld.apply(Vec2(rect_.getMinX(), rect_.getMinY())), color, Vec2(0, v1)},
+      {nodeToWorld.apply(Vec2(rect_.getMinX(), rect_.getMinY())), color, Vec2(u0, v1)},
       {nodeToWorld.apply(Vec2(rect_.getMaxX(), rect_.getMinY())), color, Vec2(u1, v1)},
-      {nodeToWorld.apply(Vec2(rect_.getMaxX(), rect_.getMaxY())), color, Vec2(u1, 0)},
-      {nodeToWorld.apply(Vec2(rect_.getMinX(), rect_.getMaxY())), color, Vec2(0, 0)},
+      {nodeToWorld.apply(Vec2(rect_.getMaxX(), rect_.getMaxY())), color, Vec2(u1, v0)},
+      {nodeToWorld.apply(Vec2(rect_.getMinX(), rect_.getMaxY())), color, Vec2(u0, v0)},
   };
   renderer->drawQuad(texture_, quad, BlendFunc::ALPHA_NON_PREMULTIPLIED);
 }

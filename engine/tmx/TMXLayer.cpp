@@ -100,7 +100,11 @@ bool TMXLayer::makeQuad(int col, int row, uint32_t rawGid, bool spanFix, TileQua
   out.corners[1] = Vec2(left + width, bottom);
   out.corners[2] = Vec2(left + width, bottom + height);
   out.corners[3] = Vec2(left, bottom + height);
-  float u1 = image.u1 + (spanFix ? image.texelU : 0), v1 = image.v1 + (spanFix ? image.texelV : 0);
+  float u0 = image.u0, u1 = image.u1, v0 = image.v0, v1 = image.v1;
+  if (spanFix) {
+    TMXTileAtlas::widenSpan(u0, u1, image.texelU);
+    TMXTileAtlas::widenSpan(v0, v1, image.texelV);
+  }
   // Each corner in the drawn tile (y down, 0..1), traced back to its texel: undo V, then H, then D.
   const Vec2 cornerInTile[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   for (int i = 0; i < 4; ++i) {
@@ -108,7 +112,7 @@ bool TMXLayer::makeQuad(int col, int row, uint32_t rawGid, bool spanFix, TileQua
     if (flipV) t = 1 - t;
     if (flipH) s = 1 - s;
     if (flipD) std::swap(s, t);
-    out.texCoords[i] = Vec2(image.u0 + s * (u1 - image.u0), image.v0 + t * (v1 - image.v0));
+    out.texCoords[i] = Vec2(u0 + s * (u1 - u0), v0 + t * (v1 - v0));
   }
   return true;
 }

@@ -74,10 +74,13 @@ void drawTileImage(Renderer* renderer, const AffineTransform& toWorld, const TMX
   TMXTileAtlas::TileImage image;
   if (!atlas.find(gid, image)) return;
   float w = number(object, "width"), h = number(object, "height");
-  bool spanFix = TMXTileAtlas::needsSpanFix(renderer);
-  float right = image.u1 + (spanFix ? image.texelU : 0), bottom = image.v1 + (spanFix ? image.texelV : 0);
-  float u0 = flag(object, "flipX") ? right : image.u0, u1 = flag(object, "flipX") ? image.u0 : right;
-  float v0 = flag(object, "flipY") ? bottom : image.v0, v1 = flag(object, "flipY") ? image.v0 : bottom;
+  float left = image.u0, right = image.u1, top = image.v0, bottom = image.v1;
+  if (TMXTileAtlas::needsSpanFix(renderer)) {
+    TMXTileAtlas::widenSpan(left, right, image.texelU);
+    TMXTileAtlas::widenSpan(top, bottom, image.texelV);
+  }
+  float u0 = flag(object, "flipX") ? right : left, u1 = flag(object, "flipX") ? left : right;
+  float v0 = flag(object, "flipY") ? bottom : top, v1 = flag(object, "flipY") ? top : bottom;
   Color4B white = Color4B::WHITE;
   Vertex quad[4] = {{toWorld.apply(place(object, Vec2(0, 0))), white, Vec2(u0, v1)},
                     {toWorld.apply(place(object, Vec2(w, 0))), white, Vec2(u1, v1)},

@@ -74,14 +74,15 @@ void TMXTileAtlas::load(const TMXImageInfo& image) {
   if (!picture.texture) return;
   picture.texture->retain();
   picture.texture->setAliasTexParameters();  // nearest sampling: no bleeding between neighbouring tiles
-  picture.widthPx = static_cast<float>(picture.texture->getPixelsWide() - 1);
-  picture.heightPx = static_cast<float>(picture.texture->getPixelsHigh() - 1);
+  picture.widthPx = static_cast<float>(picture.texture->getPixelsWide() - kPaddingTexels);
+  picture.heightPx = static_cast<float>(picture.texture->getPixelsHigh() - kPaddingTexels);
 }
 
 Texture2D* TMXTileAtlas::loadPadded(const TMXImageInfo& image, const std::string& realPath) {
   SDL_Surface* original = loadImageFile(realPath);
   SDL_Surface* padded =
-      original ? SDL_CreateRGBSurfaceWithFormat(0, original->w + 1, original->h + 1, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
+      original ? SDL_CreateRGBSurfaceWithFormat(0, original->w + kPaddingTexels, original->h + kPaddingTexels, 32,
+                                                SDL_PIXELFORMAT_RGBA32) : nullptr;
   Texture2D* texture = nullptr;
   if (padded) {
     SDL_FillRect(padded, nullptr, 0);

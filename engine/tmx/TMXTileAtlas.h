@@ -1,10 +1,11 @@
 // The pictures of one map: every tileset's texture (or per-tile textures of an image collection)
 // and the image layers', loaded once and shared by the map's layer nodes.
 //
-// Each picture gets one transparent texel of padding on its right and bottom. SDL's software
-// renderer (headless drawing, screenshots, the map tool) maps a quad's texture span one texel
-// short; drawing nodes widen the span by `texelU`/`texelV` there, and the padding keeps that
-// inside the texture even for tiles on the picture's edge.
+// Each picture gets two transparent texels of padding on its right and bottom. SDL's software
+// renderer (headless drawing, screenshots, the map tool) truncates texture coordinates to whole
+// texels and maps a quad's span one texel short; drawing nodes correct for it there (see
+// widenSpan), and the padding keeps the corrected span inside the texture even for tiles on the
+// picture's edge.
 #pragma once
 
 #include <cstdint>  // gids
@@ -29,6 +30,7 @@ class TMXTileAtlas {
     float offsetXPx = 0, offsetYPx = 0;  // the tileset's tile offset, +y down
     float texelU = 0, texelV = 0;        // one texel in texture coordinates
   };
+  static constexpr int kPaddingTexels = 2;
   // A standalone picture (image layer): its texture and its size without the padding.
   struct Picture {
     Texture2D* texture = nullptr;
@@ -51,6 +53,13 @@ class TMXTileAtlas {
 
   // Whether drawing on this renderer needs the widened texture spans (see above).
   static bool needsSpanFix(const Renderer* renderer);
+  // The texture span [low, high] (low < high, one texel = `texel`) as the software renderer must
+  // be given it to show exactly those texels: half a texel in at the start, one and a half out
+  // at the end.
+  static void widenSpan(float& low, float& high, float texel) {
+    low += 0.5f * texel;
+    high += 1.5f * texel;
+  }
 
  private:
   void load(const TMXImageInfo& image);

@@ -12,7 +12,7 @@ namespace {
 
 using battletest::BattleTest;
 
-class CombatTest : public BattleTest {
+class CharacterCombatTest : public BattleTest {
  protected:
   // A unit that only does what the test tells it: no timers of its own, facing right.
   template <typename T>
@@ -48,7 +48,7 @@ class CombatTest : public BattleTest {
   }
 };
 
-TEST_F(CombatTest, HitDamagesTheTargetAndDrawsItsAnger) {
+TEST_F(CharacterCombatTest, HitDamagesTheTargetAndDrawsItsAnger) {
   PlayerCharacter* knight = Hero("knight", 100.f);
   EnemyCharacter* dummy = Foe("dummy", 180.f);
   Strike(knight, dummy);
@@ -56,7 +56,7 @@ TEST_F(CombatTest, HitDamagesTheTargetAndDrawsItsAnger) {
   EXPECT_EQ(dummy->targetId, knight->id);
 }
 
-TEST_F(CombatTest, NoAttackOnATargetBehindOrOutOfReach) {
+TEST_F(CharacterCombatTest, NoAttackOnATargetBehindOrOutOfReach) {
   PlayerCharacter* knight = Hero("knight", 100.f);
   EnemyCharacter* behind = Foe("dummy", 40.f);
   knight->targetId = behind->id;
@@ -74,7 +74,7 @@ TEST_F(CombatTest, NoAttackOnATargetBehindOrOutOfReach) {
   EXPECT_NE(knight->skeleton->getCurrentAnimationName(), "attack");
 }
 
-TEST_F(CombatTest, FireAndProjectileEventsShootTheirProjectile) {
+TEST_F(CharacterCombatTest, FireAndProjectileEventsShootTheirProjectile) {
   struct Case {
     const char* attacker;
     const char* projectile;
@@ -102,7 +102,7 @@ TEST_F(CombatTest, FireAndProjectileEventsShootTheirProjectile) {
   }
 }
 
-TEST_F(CombatTest, AHealersFireHealsItsFriend) {
+TEST_F(CharacterCombatTest, AHealersFireHealsItsFriend) {
   PlayerCharacter* priest = Hero("priest", 100.f);
   PlayerCharacter* friendly = Hero("knight", 160.f);
   friendly->hp = 50.f;
@@ -110,7 +110,7 @@ TEST_F(CombatTest, AHealersFireHealsItsFriend) {
   EXPECT_FLOAT_EQ(friendly->hp, 60.f);
 }
 
-TEST_F(CombatTest, MultiFireWorksThroughTheOtherSideSkippingTheGone) {
+TEST_F(CharacterCombatTest, MultiFireWorksThroughTheOtherSideSkippingTheGone) {
   PlayerCharacter* volley = Hero("volley", 100.f);
   EnemyCharacter* first = Foe("dummy", 300.f);
   EnemyCharacter* gone = Foe("dummy", 350.f);
@@ -135,7 +135,7 @@ TEST_F(CombatTest, MultiFireWorksThroughTheOtherSideSkippingTheGone) {
   EXPECT_EQ(aimedAt, (std::vector<int>{first->id, third->id, first->id}));
 }
 
-TEST_F(CombatTest, AnEnemyMultiFireAimsAtThePlayersSide) {
+TEST_F(CharacterCombatTest, AnEnemyMultiFireAimsAtThePlayersSide) {
   EnemyCharacter* volley = Foe("volley", 100.f);
   PlayerCharacter* hero = Hero("dummy", 300.f);
   volley->targetId = hero->id;
@@ -150,7 +150,7 @@ TEST_F(CombatTest, AnEnemyMultiFireAimsAtThePlayersSide) {
   EXPECT_FALSE(shots[0]->fromPlayer);
 }
 
-TEST_F(CombatTest, FlameBurnsTheTargetAndAtMostTwoMoreInFront) {
+TEST_F(CharacterCombatTest, FlameBurnsTheTargetAndAtMostTwoMoreInFront) {
   PlayerCharacter* flamer = Hero("flamer", 100.f);
   EnemyCharacter* a = Foe("dummy", 200.f);
   EnemyCharacter* b = Foe("dummy", 250.f);
@@ -165,7 +165,7 @@ TEST_F(CombatTest, FlameBurnsTheTargetAndAtMostTwoMoreInFront) {
   EXPECT_FLOAT_EQ(behind->hp, 100.f);
 }
 
-TEST_F(CombatTest, LightningStrikesThreeTimesForTheWizardOnceOtherwise) {
+TEST_F(CharacterCombatTest, LightningStrikesThreeTimesForTheWizardOnceOtherwise) {
   struct Case {
     bool wizard;
     float totalDamage;
@@ -182,7 +182,7 @@ TEST_F(CombatTest, LightningStrikesThreeTimesForTheWizardOnceOtherwise) {
   }
 }
 
-TEST_F(CombatTest, HealAllFillsEveryFriend) {
+TEST_F(CharacterCombatTest, HealAllFillsEveryFriend) {
   PlayerCharacter* medic = Hero("medic", 100.f);
   PlayerCharacter* one = Hero("knight", 300.f);
   PlayerCharacter* two = Hero("knight", 600.f);
@@ -195,7 +195,7 @@ TEST_F(CombatTest, HealAllFillsEveryFriend) {
   EXPECT_FLOAT_EQ(medic->hp, medic->maxHp);
 }
 
-TEST_F(CombatTest, MeleeAndArchersAgainstFlyers) {
+TEST_F(CharacterCombatTest, MeleeAndArchersAgainstFlyers) {
   struct Case {
     const char* attacker;
     const char* defender;
@@ -218,7 +218,7 @@ std::vector<eng::Label*> LabelsIn(eng::Node* layer) {
   return labels;
 }
 
-TEST_F(CombatTest, HealingIsCappedAndShowsAGreenNumber) {
+TEST_F(CharacterCombatTest, HealingIsCappedAndShowsAGreenNumber) {
   PlayerCharacter* hero = Hero("knight", 100.f);
   hero->hp = 90.f;
   hero->doDamage(-30.f, nullptr);
@@ -232,7 +232,7 @@ TEST_F(CombatTest, HealingIsCappedAndShowsAGreenNumber) {
   EXPECT_FLOAT_EQ(hero->hp, 100.f);
 }
 
-TEST_F(CombatTest, AZeroHitShowsAWhiteZero) {
+TEST_F(CharacterCombatTest, AZeroHitShowsAWhiteZero) {
   EnemyCharacter* dummy = Foe("dummy", 100.f);
   dummy->doDamage(0.0001f, nullptr);
   EXPECT_FLOAT_EQ(dummy->hp, 100.f);
@@ -244,7 +244,7 @@ TEST_F(CombatTest, AZeroHitShowsAWhiteZero) {
   EXPECT_TRUE(LabelsIn(layer).empty()) << "the number removes itself";
 }
 
-TEST_F(CombatTest, KnockbackOnlyForUnitsThatMove) {
+TEST_F(CharacterCombatTest, KnockbackOnlyForUnitsThatMove) {
   struct Case {
     float moveSpeed;
     bool knocked;
@@ -266,7 +266,7 @@ TEST_F(CombatTest, KnockbackOnlyForUnitsThatMove) {
   }
 }
 
-TEST_F(CombatTest, ZeroHpIsDeathAndTheUnitLeavesAfterwards) {
+TEST_F(CharacterCombatTest, ZeroHpIsDeathAndTheUnitLeavesAfterwards) {
   EnemyCharacter* enemy = Foe("dummy", 300.f);
   PlayerCharacter* hero = Hero("knight", 100.f);
   int enemyId = enemy->id;
@@ -284,7 +284,7 @@ TEST_F(CombatTest, ZeroHpIsDeathAndTheUnitLeavesAfterwards) {
   EXPECT_EQ(GameObject::FindGameObject(heroId), nullptr);
 }
 
-TEST_F(CombatTest, HealingBeamCostFallsWithItsLevel) {
+TEST_F(CharacterCombatTest, HealingBeamCostFallsWithItsLevel) {
   struct Case {
     int level;
     float manaLeft;
@@ -311,7 +311,7 @@ TEST_F(CombatTest, HealingBeamCostFallsWithItsLevel) {
   }
 }
 
-TEST_F(CombatTest, LaserBurnsTheTargetAndStopsWithoutMana) {
+TEST_F(CharacterCombatTest, LaserBurnsTheTargetAndStopsWithoutMana) {
   PlayerCharacter* wizard = Hero("mage", 100.f);
   wizard->isWizard = true;
   EnemyCharacter* target = Foe("dummy", 600.f);
@@ -333,7 +333,7 @@ TEST_F(CombatTest, LaserBurnsTheTargetAndStopsWithoutMana) {
   EXPECT_FALSE(wizard->laserBeam->isVisible());
 }
 
-TEST_F(CombatTest, HealersAimAtTheWeakestFriend) {
+TEST_F(CharacterCombatTest, HealersAimAtTheWeakestFriend) {
   PlayerCharacter* priest = Hero("priest", 100.f);
   PlayerCharacter* scratched = Hero("knight", 200.f);
   PlayerCharacter* wounded = Hero("knight", 300.f);

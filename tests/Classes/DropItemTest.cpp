@@ -11,7 +11,7 @@ namespace {
 
 using battletest::BattleTest;
 
-class DropTest : public BattleTest {
+class DropItemTest : public BattleTest {
  protected:
   DataStore* store() { return DataStore::GetInstance(); }
   // A herb that passed its ratio roll (ratio 0.25 in the fixture table).
@@ -26,7 +26,7 @@ class DropTest : public BattleTest {
   PlayerCharacter* HeroAt(const eng::Vec2& at) { return Add(PlayerCharacter::create("knight", at, false, 1.f)); }
 };
 
-TEST_F(DropTest, TheDropTableHas436EqualRolls) {
+TEST_F(DropItemTest, TheDropTableHas436EqualRolls) {
   std::map<int, int> counts;
   for (int roll = 0; roll < EnemyCharacter::kDropRolls; ++roll) ++counts[EnemyCharacter::DropKindForRoll(roll)];
   EXPECT_EQ(counts[DropItem::DropGold], 400);
@@ -45,7 +45,7 @@ TEST_F(DropTest, TheDropTableHas436EqualRolls) {
   EXPECT_NEAR(drawn[DropItem::DropIngredient] / double(kDraws), 2.0 / 436.0, 0.0015);
 }
 
-TEST_F(DropTest, GoldIsAtLeastOne) {
+TEST_F(DropItemTest, GoldIsAtLeastOne) {
   struct Case {
     int asked, kept;
   };
@@ -54,7 +54,7 @@ TEST_F(DropTest, GoldIsAtLeastOne) {
   }
 }
 
-TEST_F(DropTest, GoldTouchedByAHeroIsCreditedAfterAFlight) {
+TEST_F(DropItemTest, GoldTouchedByAHeroIsCreditedAfterAFlight) {
   store()->SetValueInt("gold", 100);
   DropItem* gold = Add(DropItem::create(eng::Vec2(400.f, 300.f), DropItem::DropGold, 25));
   HeroAt(eng::Vec2(400.f, 300.f));
@@ -68,7 +68,7 @@ TEST_F(DropTest, GoldTouchedByAHeroIsCreditedAfterAFlight) {
   (void)gold;
 }
 
-TEST_F(DropTest, AFlightTwiceStillCreditsOnce) {
+TEST_F(DropItemTest, AFlightTwiceStillCreditsOnce) {
   store()->SetValueInt("gold", 0);
   DropItem* gold = Add(DropItem::create(eng::Vec2(400.f, 300.f), DropItem::DropGold, 5));
   gold->GotoPlayer(0.f);
@@ -79,7 +79,7 @@ TEST_F(DropTest, AFlightTwiceStillCreditsOnce) {
   EXPECT_EQ(store()->GetValueInt("gold"), 5);
 }
 
-TEST_F(DropTest, FruitGathersItselfButIngredientsWait) {
+TEST_F(DropItemTest, FruitGathersItselfButIngredientsWait) {
   Add(DropItem::create(eng::Vec2(400.f, 300.f), DropItem::DropApple, 1));
   DropItem* herb = SurvivingHerb(eng::Vec2(800.f, 300.f));
   ASSERT_NE(herb, nullptr);
@@ -92,7 +92,7 @@ TEST_F(DropTest, FruitGathersItselfButIngredientsWait) {
   EXPECT_EQ(game->listDropItem[0], herb);
 }
 
-TEST_F(DropTest, AboutOneHerbInFourSurvivesItsRatio) {
+TEST_F(DropItemTest, AboutOneHerbInFourSurvivesItsRatio) {
   srand48(99);
   int survivors = 0;
   constexpr int kDrops = 800;
@@ -106,7 +106,7 @@ TEST_F(DropTest, AboutOneHerbInFourSurvivesItsRatio) {
   EXPECT_NEAR(survivors / double(kDrops), 0.25, 0.05);
 }
 
-TEST_F(DropTest, TheFirstHerbCreatesItsSaveValue) {
+TEST_F(DropItemTest, TheFirstHerbCreatesItsSaveValue) {
   EXPECT_EQ(store()->GetValue("item_herb"), "");
   SurvivingHerb(eng::Vec2(400.f, 300.f));
   HeroAt(eng::Vec2(400.f, 300.f));
@@ -115,14 +115,14 @@ TEST_F(DropTest, TheFirstHerbCreatesItsSaveValue) {
   EXPECT_EQ(layer->ingredients, (std::vector<std::string>{"herb"}));
 }
 
-TEST_F(DropTest, TheGatherButtonFetchesIngredientsToo) {
+TEST_F(DropItemTest, TheGatherButtonFetchesIngredientsToo) {
   SurvivingHerb(eng::Vec2(400.f, 300.f));
   game->GatherDrop();
   RunSeconds(0.5f);
   EXPECT_EQ(store()->GetValue("item_herb"), "1");
 }
 
-TEST_F(DropTest, AnIngredientDropWithoutIngredientsInTheTableIsSkipped) {
+TEST_F(DropItemTest, AnIngredientDropWithoutIngredientsInTheTableIsSkipped) {
   store()->itemDoc.Parse(R"({"item": {"sword": {"type": "weapon", "slot": "melee"}}})");
   DropItem* drop = Add(DropItem::create(eng::Vec2(400.f, 300.f), DropItem::DropIngredient, 1));
   EXPECT_TRUE(drop->dead);
@@ -133,7 +133,7 @@ TEST_F(DropTest, AnIngredientDropWithoutIngredientsInTheTableIsSkipped) {
   EXPECT_TRUE(game->listDropItem.empty());
 }
 
-TEST_F(DropTest, EnemyFootSoldiersAndWizardsCannotPickUpDrops) {
+TEST_F(DropItemTest, EnemyFootSoldiersAndWizardsCannotPickUpDrops) {
   store()->SetValueInt("gold", 0);
   Add(DropItem::create(eng::Vec2(400.f, 300.f), DropItem::DropGold, 5))->unschedule("goto_player");
   Add(EnemyCharacter::create("knight", eng::Vec2(400.f, 300.f), 1, false, 1.f));

@@ -11,7 +11,7 @@ namespace {
 using battletest::BattleTest;
 using TouchType = eng::ui::Widget::TouchEventType;
 
-class NpcTest : public BattleTest {
+class NpcDialogueTest : public BattleTest {
  protected:
   Npc* Sage(std::initializer_list<const char*> lines, const eng::Vec2& at = eng::Vec2(600.f, 300.f)) {
     Npc* npc = Npc::create("sage", at);
@@ -24,7 +24,7 @@ class NpcTest : public BattleTest {
   }
 };
 
-TEST_F(NpcTest, TheFirstLineShowsAtOnceAndTapsStepThroughTheRest) {
+TEST_F(NpcDialogueTest, TheFirstLineShowsAtOnceAndTapsStepThroughTheRest) {
   game->combatStarted = true;
   Npc* npc = Sage({"line_one", "ask_ally"});
   EXPECT_FALSE(game->combatStarted);
@@ -42,7 +42,7 @@ TEST_F(NpcTest, TheFirstLineShowsAtOnceAndTapsStepThroughTheRest) {
   EXPECT_EQ(ui->getChildByName("dlg"), offer) << "later taps do nothing";
 }
 
-TEST_F(NpcTest, AnEnhanceKeyIsUsedUpSilently) {
+TEST_F(NpcDialogueTest, AnEnhanceKeyIsUsedUpSilently) {
   Npc* npc = Sage({"line_one", "enhance_dlg", "ally_refuse"});
   RunFrames(1);
   npc->TouchCallback(nullptr, TouchType::ENDED);
@@ -51,7 +51,7 @@ TEST_F(NpcTest, AnEnhanceKeyIsUsedUpSilently) {
   EXPECT_EQ(npc->speechText->getString(), "Maybe later");
 }
 
-TEST_F(NpcTest, AcceptingTakesTheFirstFreeFormationSlot) {
+TEST_F(NpcDialogueTest, AcceptingTakesTheFirstFreeFormationSlot) {
   struct Case {
     std::vector<const char*> slots;
     int expectedSlot;  // -1: stays out of the formation
@@ -77,7 +77,7 @@ TEST_F(NpcTest, AcceptingTakesTheFirstFreeFormationSlot) {
   }
 }
 
-TEST_F(NpcTest, AcceptingAnAllyAlreadyOwnedChangesNoSlot) {
+TEST_F(NpcDialogueTest, AcceptingAnAllyAlreadyOwnedChangesNoSlot) {
   SetSlots({"", "", "", "", ""});
   DataStore::GetInstance()->AddCharacter("sage", 5);
   Npc* npc = Sage({"ask_ally"});
@@ -90,7 +90,7 @@ TEST_F(NpcTest, AcceptingAnAllyAlreadyOwnedChangesNoSlot) {
   EXPECT_EQ(npc->speechText->getString(), "Thank you");
 }
 
-TEST_F(NpcTest, RefusingClosesTheOffer) {
+TEST_F(NpcDialogueTest, RefusingClosesTheOffer) {
   Npc* npc = Sage({"ask_ally"});
   RunFrames(1);
   npc->refuseAlly(nullptr, TouchType::BEGAN);
@@ -100,7 +100,7 @@ TEST_F(NpcTest, RefusingClosesTheOffer) {
   EXPECT_FALSE(DataStore::GetInstance()->GetCharacterInfo("sage", info));
 }
 
-TEST_F(NpcTest, AHeroWalkingInOpensOneEnhancementListOfOwnedPlayables) {
+TEST_F(NpcDialogueTest, AHeroWalkingInOpensOneEnhancementListOfOwnedPlayables) {
   DataStore* store = DataStore::GetInstance();
   store->AddCharacter("knight", 1);
   store->AddCharacter("ranger", 1);
@@ -132,14 +132,14 @@ TEST_F(NpcTest, AHeroWalkingInOpensOneEnhancementListOfOwnedPlayables) {
   EXPECT_EQ(ui->getChildByName("enhance_dlg"), nullptr);
 }
 
-TEST_F(NpcTest, TheWizardNeverOpensTheEnhancementList) {
+TEST_F(NpcDialogueTest, TheWizardNeverOpensTheEnhancementList) {
   Sage({});
   Add(PlayerCharacter::create("mage", eng::Vec2(600.f, 300.f), true, 1.f));
   RunFrames(3);
   EXPECT_EQ(ui->getChildByName("enhance_dlg"), nullptr);
 }
 
-TEST_F(NpcTest, AStatueNpcStandsOnAStaticBody) {
+TEST_F(NpcDialogueTest, AStatueNpcStandsOnAStaticBody) {
   Npc* npc = Add(Npc::create("tower", eng::Vec2(600.f, 300.f)));
   EXPECT_EQ(npc->body->GetType(), b2_staticBody);
   EXPECT_FLOAT_EQ(npc->radius, 60.f * 3.f / 32.f);

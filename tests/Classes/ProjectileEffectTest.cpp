@@ -10,7 +10,7 @@ namespace {
 
 using battletest::BattleTest;
 
-class ShotTest : public BattleTest {
+class ProjectileShotTest : public BattleTest {
  protected:
   EnemyCharacter* Target(float x, float y) {
     EnemyCharacter* enemy = Add(EnemyCharacter::create("knight", eng::Vec2(x, y), 1, false, 1.f));
@@ -32,7 +32,7 @@ b2Vec2 Heading(const b2Vec2& v) {
   return h;
 }
 
-TEST_F(ShotTest, AShotSteersAtItsTargetEveryFrame) {
+TEST_F(ProjectileShotTest, AShotSteersAtItsTargetEveryFrame) {
   EnemyCharacter* enemy = Target(800.f, 600.f);
   Projectile* shot = Shoot(eng::Vec2(100.f, 300.f), enemy->id, 1200.f);
   RunFrames(2);
@@ -48,7 +48,7 @@ TEST_F(ShotTest, AShotSteersAtItsTargetEveryFrame) {
   EXPECT_FLOAT_EQ(enemy->hp, 90.f) << "the area hit of a fireball";
 }
 
-TEST_F(ShotTest, AShotWhoseTargetDiesExplodesAtItsLastPosition) {
+TEST_F(ProjectileShotTest, AShotWhoseTargetDiesExplodesAtItsLastPosition) {
   EnemyCharacter* enemy = Target(900.f, 300.f);
   b2Vec2 last = enemy->body->GetPosition();
   Projectile* shot = Shoot(eng::Vec2(100.f, 300.f), enemy->id, 600.f);
@@ -64,7 +64,7 @@ TEST_F(ShotTest, AShotWhoseTargetDiesExplodesAtItsLastPosition) {
   EXPECT_LT(b2Distance(finalPosition, last) * kPixelsPerMetre, 50.f);
 }
 
-TEST_F(ShotTest, AnArrowHurtsWhatItTouchesAndOneMoreNearBy) {
+TEST_F(ProjectileShotTest, AnArrowHurtsWhatItTouchesAndOneMoreNearBy) {
   EnemyCharacter* listedFirst = Target(600.f, 300.f);
   EnemyCharacter* touched = Target(500.f, 300.f);
   EnemyCharacter* alsoNear = Target(540.f, 300.f);
@@ -75,7 +75,7 @@ TEST_F(ShotTest, AnArrowHurtsWhatItTouchesAndOneMoreNearBy) {
   EXPECT_FLOAT_EQ(alsoNear->hp, 100.f);
 }
 
-TEST_F(ShotTest, AShotThatReachesNothingIsGoneAfterThreeSeconds) {
+TEST_F(ProjectileShotTest, AShotThatReachesNothingIsGoneAfterThreeSeconds) {
   EnemyCharacter* enemy = Target(30000.f, 300.f);
   Projectile* shot = Shoot(eng::Vec2(100.f, 300.f), enemy->id, 1.f);
   int shotId = shot->id;
@@ -85,7 +85,7 @@ TEST_F(ShotTest, AShotThatReachesNothingIsGoneAfterThreeSeconds) {
   EXPECT_EQ(GameObject::FindGameObject(shotId), nullptr);
 }
 
-TEST_F(ShotTest, AShotWithoutATargetBurstsWhereItWasFired) {
+TEST_F(ProjectileShotTest, AShotWithoutATargetBurstsWhereItWasFired) {
   EnemyCharacter* bystander = Target(680.f, 300.f);  // within the area hit, not touching
   Projectile* shot = Shoot(eng::Vec2(500.f, 300.f), 999999, 3000.f);
   int shotId = shot->id;
@@ -96,7 +96,7 @@ TEST_F(ShotTest, AShotWithoutATargetBurstsWhereItWasFired) {
   EXPECT_FLOAT_EQ(bystander->hp, 90.f);
 }
 
-TEST_F(ShotTest, ALethalShotNeverDestroysABodyInsideTheStep) {
+TEST_F(ProjectileShotTest, ALethalShotNeverDestroysABodyInsideTheStep) {
   EnemyCharacter* enemy = Target(500.f, 300.f);
   enemy->hp = 5.f;
   Shoot(eng::Vec2(460.f, 300.f), enemy->id, 600.f, 0);
@@ -111,7 +111,7 @@ TEST_F(ShotTest, ALethalShotNeverDestroysABodyInsideTheStep) {
   EXPECT_EQ(GameObject::FindGameObject(enemyId), nullptr);
 }
 
-TEST_F(ShotTest, OneExplosionEvenWhenTwoCharactersAreTouchedInOneStep) {
+TEST_F(ProjectileShotTest, OneExplosionEvenWhenTwoCharactersAreTouchedInOneStep) {
   EnemyCharacter* one = Target(500.f, 300.f);
   EnemyCharacter* two = Target(510.f, 300.f);
   Shoot(eng::Vec2(505.f, 300.f), one->id, 600.f, 0);

@@ -1,0 +1,568 @@
+#include "GameScene.h"
+
+#include <algorithm>  // clamping the camera and the cool-downs
+#include <cmath>      // rounding the clock
+#include <cstdlib>    // lrand48 for the music and the dungeon maps
+
+#include "Autopilot.h"
+#include "BattleItems.h"
+#include "BattleOutcome.h"
+#include "ButtonTap.h"
+#include "DataStore.h"
+#include "EndlessLevelUp.h"
+#include "EnemyCharacter.h"
+#include "FloatingMessage.h"
+#include "GameSingleton.h"
+#include "GlobalSkills.h"
+#include "Level.h"
+#include "Level2.h"
+#include "MsgDlg.h"
+#include "NewAutoreleased.h"
+#include "PlayerCharacter.h"
+#include "Spawner.h"
+#include "StageList.h"
+#include "TableField.h"
+#include "TempScene.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LoadingBar.h"
+#include "platform/AnalyticsService.h"
+#include "platform/LaunchOptions.h"
+
+namespace {
+
+constexpr const char* kBattleMusic[] = {"music/collision.mp3", "music/cave.mp3", "music/dazzling_forest.mp3",
+                                        "music/raid.mp3"};
+constexpr float kSpawnAreaWidth = 450.f;
+constexpr float kCameraFollow = 0.3f;
+constexpr float kCameraWizardOffset = 300.f;
+constexpr float kWizardFrontGap = 200.f;
+constexpr float kEmptySlotCooldownRate = 0.2f;
+constexpr size_t kAutoBattleMaxLead = 11;
+
+GameScene::OutcomeObserver& Observer() {
+  static GameScene::OutcomeObserver observer;
+  return observer;
+}
+
+eng::Scheduler* Scheduler() { return eng::Director::getInstance()->getScheduler(); }
+
+b2Vec2 Metres(const eng::Vec2& pixels) { return b2Vec2(pixels.x / kPixelsPerMetre, pixels.y / kPixelsPerMetre); }
+
+std::string SlotKey(int slot) { return "char_" + std::to_string(slot); }
+
+std::string HeroClass(const std::string& heroId) {
+  return TableString(TableMember(DataStore::GetInstance()->GetChar(heroId), "class")).value_or("");
+}
+
+// A uniformly random map of the endless dungeon, or "" when it names none.
+std::string RandomDungeonMap() {
+  const std::vector<std::string>& maps = GameSingleton::GetInstance()->infiniteMaps;
+  return maps.empty() ? std::string() : maps[static_cast<size_t>(lrand48()) % maps.size()];
+}
+
+}  // namespace
+
+void GameScene::SetOutcomeObserver(OutcomeObserver observer) { Observer() = std::move(observer); }
+
+eng::Scene* GameScene::createScene() {
+  eng::Scene* scene = eng::Scene::create();
+  GameScene* layer = GameScene::create();
+  if (!layer) return scene;
+  scene->addChild(layer);
+  layer->initUI();
+  layer->PlayBattleMusic();
+  if (host::launchOptions().autopilot) {
+    if (Autopilot* pilot = Autopilot::create(layer)) layer->addChild(pilot);
+  }
+  return scene;
+}
+
+GameScene* GameScene::create() { return NewAutoreleased<GameScene>(); }
+
+GameScene::GameScene() = default;
+
+GameScene::~GameScene() {
+  // The singleton must not keep pointing at a scene that is gone.
+  GameSingleton* game = GameSingleton::GetInstance();
+  if (game->battleLayer == this) game->battleLayer = nullptr;
+  if (game->uiLayer == uiLayer_) game->uiLayer = nullptr;
+  if (game->curLevel && game->curLevel->getParent() == nullptr) game->curLevel = nullptr;
+}
+
+bool GameScene::init() {
+  if (!eng::Layer::init()) return false;
+  SetUpBattle();
+  return true;
+}
+
+// Scene set-up: a fresh physics world, the stage, the per-frame step, touches, empty meters.
+bool GameScene::SetUpBattle() {
+  GameSingleton* game = GameSingleton::GetInstance();
+  game->battleLayer = this;
+  Scheduler()->setTimeScale(1.f);
+  game->spawnAreaWidth = kSpawnAreaWidth;
+  game->DestroyPhysics();
+  game->InitPhysics();
+  game->combatStarted = false;
+  report.goldAtStart = DataStore::GetInstance()->GetValueInt("gold");
+  BuildStage();
+  scheduleUpdate();
+  InstallTouch();
+  game->spawnPower = game->meteoCharge = game->lightningCharge = game->summonCharge = game->mana = 0.f;
+  return GetLevel() != nullptr;
+}
+
+void GameScene::BuildStage() {
+  GameSingleton* game = GameSingleton::GetInstance();
+  const std::string mapPath = "map/" + game->mapName + ".tmx";
+  Level* level = game->isInfiniteMode ? Level2::create(mapPath, this) : Level::create(mapPath, this);
+  game->curLevel = nullptr;
+  if (!level) {
+    // Nothing to fight on: leave as the quit dialog would, without an outcome.
+    eng::logError("battle: the stage %s could not be built; leaving the battle", mapPath.c_str());
+    scheduleOnce([this](float dt) { LeaveAfterBrokenStage(dt); }, 0.1f, "broken_stage");
+    return;
+  }
+  level->setName("level");
+  addChild(level);
+  if (level->tiledMap) game->mapSize = level->tiledMap->getContentSize();
+  if (!game->isInfiniteMode) game->curLevel = level;
+}
+
+void GameScene::LeaveAfterBrokenStage(float) {
+  unscheduleAllCallbacks();
+  eng::Director::getInstance()->replaceScene(GameSingleton::GetInstance()->isInfiniteMode ? StageList::createHomeScene()
+                                                                                         : StageList::createScene());
+}
+
+void GameScene::InstallTouch() {
+  auto* listener = eng::EventListenerTouchOneByOne::create();
+  listener->setSwallowTouches(true);
+  listener->onTouchBegan = [this](eng::Touch* touch, eng::Event*) { return onTouchBegan(touch); };
+  listener->onTouchMoved = [this](eng::Touch* touch, eng::Event*) { onTouchMoved(touch); };
+  listener->onTouchEnded = [this](eng::Touch* touch, eng::Event*) { onTouchEnded(touch); };
+  eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+void GameScene::PlayBattleMusic() {
+  eng::AudioEngine* audio = eng::AudioEngine::getInstance();
+  audio->stopBackgroundMusic();
+  const size_t count = sizeof kBattleMusic / sizeof kBattleMusic[0];
+  audio->playBackgroundMusic(kBattleMusic[static_cast<size_t>(lrand48()) % count], true);
+}
+
+Level* GameScene::GetLevel() const { return dynamic_cast<Level*>(getChildByName("level")); }
+
+// ---- controls ----
+
+void GameScene::initUI() {
+  GameSingleton* game = GameSingleton::GetInstance();
+  DataStore* store = DataStore::GetInstance();
+  for (size_t i = 0; i < potionCounts.size(); ++i) potionCounts[i] = store->GetValueInt(std::string("num_") + BattleHud::kItemNames[i]);
+  host::analytics().logScreen("Management");
+  uiLayer_ = eng::Layer::create();
+  if (eng::Node* scene = getParent()) scene->addChild(uiLayer_, 1);
+  game->uiLayer = uiLayer_;
+  game->uiDirty = true;
+  game->mapRespawn.clear();
+  heroCooldownRate.fill(kEmptySlotCooldownRate);
+  hud.Build(*this, uiLayer_);
+  game->spawnPowerRegen = 7.f * store->GetValueFloat("spawn_regen_scale");
+  game->maxSpawnPower = 50.f * store->GetValueFloat("max_spawn_power_scale");
+  StartTimers();
+  fastMode = store->GetValueInt("is_fast") == 1;
+  Scheduler()->setTimeScale(PlayTimeScale());
+  hud.ShowSpeed(fastMode);
+  UpdateGoldText();
+  updateExpLevelStatus();
+  report.enemiesKilled = 0;
+}
+
+void GameScene::StartTimers() {
+  GameSingleton* game = GameSingleton::GetInstance();
+  schedule([this](float dt) { updateRegen(dt); }, 0.05f, "update_regen");
+  if (!game->isInfiniteMode) schedule([this](float dt) { UpdateAutoBattle(dt); }, 0.5f, "auto_battle");
+  scheduleOnce([this](float) { startCombat(); }, kCombatDelaySeconds, "start_combat");
+  schedule([this](float dt) { BattleItems::EnablePotions(*this); }, 10.f, "schedulerKey");
+  schedule([this](float dt) { MoveWizards(dt); }, 1.f, "wizard_active");
+  if (game->isInfiniteMode && DataStore::GetInstance()->GetValueInt("auto_level_up") == 1) {
+    autoLevelUp = true;
+    hud.ShowAutoLevelUp(true);
+    EndlessLevelUp::StartAutoLevelUp(*this);
+    schedule([this](float) { GlobalSkills::ToggleAutoLaser(*this); }, 30.f, eng::kRepeatForever, 30.f, "auto_laser");
+  }
+}
+
+float GameScene::PlayTimeScale() const { return fastMode ? kFastTimeScale : 1.f; }
+
+float GameScene::SpawnCost(const std::string& heroId) {
+  return static_cast<float>(TableNumber(TableMember(DataStore::GetInstance()->GetChar(heroId), "spawn_cost")).value_or(0.0));
+}
+
+void GameScene::startCombat() {
+  GameSingleton* game = GameSingleton::GetInstance();
+  for (PlayerCharacter* player : game->listPlayer) player->holdPosition = false;
+  for (EnemyCharacter* enemy : game->listEnemy) enemy->holdPosition = false;
+  std::vector<Spawner*> spawners = game->listSpawner;
+  for (Spawner* spawner : spawners) spawner->WakeUp();
+  game->combatStarted = true;
+}
+
+// ---- per frame ----
+
+void GameScene::update(float dt) {
+  GameSingleton* game = GameSingleton::GetInstance();
+  if (game->isInfiniteMode && !gameOver) UpdateRespawns(dt);
+  FollowWizard(dt);
+  battleClock += dt;
+  hud.ShowClock(battleClock);
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    heroCooldown[slot] = std::min(1.f, heroCooldown[slot] + dt * heroCooldownRate[slot]);
+  }
+  if (game->combatStarted && game->listPlayer.empty()) {
+    scheduleOnce([this](float t) { LooseGame(t); }, 1.f, "loose_game");
+    game->combatStarted = false;
+  }
+  UpdateFrontLines();
+  game->StepPhysics(dt);
+  if (game->uiDirty) updateUI();
+}
+
+void GameScene::UpdateRespawns(float dt) {
+  GameSingleton* game = GameSingleton::GetInstance();
+  for (auto& [heroId, record] : game->mapRespawn) {
+    if (!record.dead) continue;
+    record.secondsWaited += dt;
+    if (record.progressBar) record.progressBar->setPercent(record.secondsWaited / kRespawnSeconds * 100.f);
+    if (record.secondsWaited < kRespawnSeconds) continue;
+    record.dead = false;
+    record.secondsWaited = 0.f;
+    if (record.progressBar) record.progressBar->setPercent(0.f);
+    const eng::Vec2 at = game->playerWizard ? game->playerWizard->getPosition() : eng::Vec2(0.f, 0.f);
+    PlayerCharacter* hero = PlayerCharacter::create(heroId, at, false, 1.f);
+    if (!hero) continue;
+    hero->holdPosition = false;
+    const std::string id = heroId;
+    hero->SetDieListener([id] { GameSingleton::GetInstance()->mapRespawn[id].dead = true; });
+    addChild(hero);
+  }
+}
+
+float GameScene::ClampCameraX(float layerX) const {
+  const GameSingleton* game = GameSingleton::GetInstance();
+  const float visibleWidth = eng::Director::getInstance()->getVisibleSize().width;
+  layerX = std::max(layerX, -(game->mapSize.width - visibleWidth));
+  return std::min(layerX, -cameraLeftLimit);
+}
+
+void GameScene::FollowWizard(float dt) {
+  const Character* wizard = GameSingleton::GetInstance()->playerWizard;
+  if (!wizard) return;
+  const float k = kCameraFollow * dt;
+  const float targetX = -(wizard->getPositionX() - kCameraWizardOffset);
+  const eng::Vec2 at = getPosition();
+  setPosition(ClampCameraX((1.f - k) * at.x + k * targetX), (1.f - k) * at.y);
+}
+
+void GameScene::UpdateFrontLines() {
+  GameSingleton* game = GameSingleton::GetInstance();
+  game->frontEnemyPos = eng::Vec2(100000.f, 400.f);
+  for (EnemyCharacter* enemy : game->listEnemy) {
+    if (enemy->getPositionX() < game->frontEnemyPos.x) game->frontEnemyPos = enemy->getPosition();
+  }
+  game->frontPlayerPos = eng::Vec2(-100000.f, 400.f);
+  for (PlayerCharacter* player : game->listPlayer) {
+    if (player->getPositionX() > game->frontPlayerPos.x) game->frontPlayerPos = player->getPosition();
+  }
+}
+
+void GameScene::updateUI() {
+  const float spawnPower = GameSingleton::GetInstance()->spawnPower;
+  for (size_t slot = 0; slot < heroSlots.size(); ++slot) {
+    const CharInfoText& record = heroSlots[slot];
+    if (record.heroId.empty() || !record.button) continue;
+    if (record.cooldownBar) record.cooldownBar->setPercent(heroCooldown[slot] * 100.f);
+    record.button->setEnabled(heroCooldown[slot] >= 1.f && SpawnCost(record.heroId) <= spawnPower);
+  }
+  GameSingleton::GetInstance()->uiDirty = false;
+}
+
+void GameScene::updateWaveStatus(int released, int total) { hud.ShowWave(released, total); }
+
+// Every second of combat the wizards keep 200 px behind their own front line.
+void GameScene::MoveWizards(float) {
+  GameSingleton* game = GameSingleton::GetInstance();
+  if (!game->combatStarted) return;
+  if (Character* enemyWizard = game->enemyWizard; enemyWizard && game->listEnemy.size() > 1) {
+    enemyWizard->setFormation(Metres(game->frontEnemyPos + eng::Vec2(kWizardFrontGap, 0.f)), false);
+    enemyWizard->rooted = false;
+  }
+  if (Character* playerWizard = game->playerWizard; playerWizard && game->listPlayer.size() >= 2) {
+    playerWizard->setFormation(Metres(game->frontPlayerPos - eng::Vec2(kWizardFrontGap, 0.f)), false);
+    playerWizard->rooted = false;
+  }
+}
+
+// ---- sending heroes ----
+
+void GameScene::SendHero(const std::string& heroId, const eng::Vec2& layerPosition) {
+  PlayerCharacter* hero = PlayerCharacter::create(heroId, layerPosition, false, 1.f);
+  if (!hero) return;
+  hero->holdPosition = false;
+  addChild(hero);
+  ++report.heroesSent;
+}
+
+void GameScene::spawnCallback(eng::Ref* sender, TouchType type) {
+  if (!TapEnded(type)) return;
+  auto* button = dynamic_cast<eng::ui::Button*>(sender);
+  if (!button || button->getName().empty()) return;
+  const int slot = button->getName().back() - '0';
+  if (slot < 0 || slot >= kSlotCount || heroCooldown[slot] < 1.f) return;
+  pendingHeroId = DataStore::GetInstance()->GetValue(SlotKey(slot));
+  pendingSlot = slot;
+  SpawnChar(Level::SlotOffset(slot) + eng::Vec2(0.f, -30.f));
+}
+
+void GameScene::SpawnChar(const eng::Vec2& screenPosition) {
+  GameSingleton* game = GameSingleton::GetInstance();
+  const eng::Vec2 layerPosition(screenPosition.x - getPositionX(), screenPosition.y);
+  // Nothing pending (a stray call): only the selected hero's move below.
+  if (!pendingHeroId.empty()) {
+    const float cost = SpawnCost(pendingHeroId);
+    if (game->spawnPower >= cost) {
+      const bool inside = layerPosition.x >= game->spawnAreaX && layerPosition.x <= game->spawnAreaX + game->spawnAreaWidth &&
+                          layerPosition.y >= game->spawnAreaY && layerPosition.y <= game->spawnAreaY + game->spawnAreaHeight;
+      if (!inside) {
+        ShowFloatingMessage(uiLayer_, DataStore::GetInstance()->GetLocText("enemy_territory"), 32.f, screenPosition, 0.5f);
+        return;
+      }
+      SendHero(pendingHeroId, layerPosition);
+      game->spawnPower -= cost;
+      for (eng::ui::Button* heroButton : heroButtons) heroButton->setPositionY(kHeroButtonY);
+      if (pendingSlot >= 0 && pendingSlot < kSlotCount) heroCooldown[pendingSlot] = 0.f;
+      pendingHeroId.clear();
+      for (PlayerCharacter* player : game->listPlayer) player->unselected();
+      game->uiDirty = true;
+    }
+  }
+  for (PlayerCharacter* player : game->listPlayer) {
+    if (!player->selected) continue;
+    player->setFormation(Metres(layerPosition), false);
+    player->unselected();
+    break;
+  }
+}
+
+// ---- touches ----
+
+bool GameScene::onTouchBegan(eng::Touch*) { return true; }
+
+void GameScene::onTouchMoved(eng::Touch* touch) { setPositionX(ClampCameraX(getPositionX() + touch->getDelta().x)); }
+
+void GameScene::onTouchEnded(eng::Touch* touch) {
+  if (touch->getLocation().y > kControlBandHeight) GatherPlayer(touch->getLocation());
+}
+
+void GameScene::GatherPlayer(const eng::Vec2& screenPosition) {
+  const eng::Vec2 layerPosition = screenPosition - getPosition();
+  if (auto* flag = eng::SkeletonAnimation::createWithJsonFile("effect/flag/flag.json", "effect/flag/flag.atlas", 1.f)) {
+    flag->setAnimation(0, "idle", true);
+    flag->setPosition(layerPosition);
+    flag->runAction(eng::Sequence::create(eng::DelayTime::create(0.2f), eng::RemoveSelf::create()));
+    addChild(flag, 10000000);
+  }
+  Character* wizard = GameSingleton::GetInstance()->playerWizard;
+  if (!wizard) return;
+  wizard->setFormation(Metres(layerPosition), false);
+  wizard->rooted = false;
+}
+
+// ---- auto battle ----
+
+void GameScene::UpdateAutoBattle(float) {
+  GameSingleton* game = GameSingleton::GetInstance();
+  if (!game->autoBattle || game->listPlayer.size() >= game->listEnemy.size() + kAutoBattleMaxLead) return;
+  DataStore* store = DataStore::GetInstance();
+  for (const CharInfoText& record : heroSlots) {
+    if (!record.heroId.empty() && SpawnCost(record.heroId) > game->maxSpawnPower && HeroClass(record.heroId) != "flying") {
+      ++autoSpawnCount;
+    }
+  }
+  if (autoSpawnCount == 5 || autoSpawnCount == 20) {
+    ++autoSpawnCount;
+    return;
+  }
+  const std::string heroId = autoSlot < kSlotCount ? store->GetValue(SlotKey(autoSlot)) : std::string();
+  const int nextSlot = (autoSlot + 1) % (kSlotCount + 1);
+  const float cost = heroId.empty() ? 0.f : SpawnCost(heroId);
+  const std::string heroClass = heroId.empty() ? std::string() : HeroClass(heroId);
+  if (heroId.empty() || heroClass == "flying" || cost > game->maxSpawnPower) {
+    autoSlot = nextSlot;
+    return;
+  }
+  if (cost > game->spawnPower) return;
+  if ((heroClass == "archer" || heroClass == "wizard") && game->NumPlayerById(heroId) >= 2) {
+    autoSlot = nextSlot;
+    return;
+  }
+  SendHero(heroId, Level::SlotOffset(autoSlot) + eng::Vec2(0.f, -30.f));
+  ++autoSpawnCount;
+  game->spawnPower -= cost;
+  heroCooldown[autoSlot] = 0.f;
+  game->uiDirty = true;
+  autoSlot = nextSlot;
+}
+
+// ---- toggles and the quit dialog ----
+
+void GameScene::toggleSpeedCallback(eng::Ref*, TouchType type) {
+  if (!TapEnded(type)) return;
+  fastMode = !fastMode;
+  Scheduler()->setTimeScale(PlayTimeScale());
+  hud.ShowSpeed(fastMode);
+  DataStore::GetInstance()->SetValueInt("is_fast", fastMode ? 1 : 0);
+}
+
+void GameScene::toggleAutoBattleCallback(eng::Ref*, TouchType type) {
+  if (!TapEnded(type)) return;
+  GameSingleton* game = GameSingleton::GetInstance();
+  game->autoBattle = !game->autoBattle;
+  hud.ShowAutoBattle(game->autoBattle);
+}
+
+void GameScene::menuBackCallback(eng::Ref*, TouchType type) {
+  if (!TapEnded(type)) return;
+  auto* dialog = new (std::nothrow) MsgDlg();
+  if (!dialog) return;
+  if (!dialog->init("ui/ui_game_end.png", DataStore::GetInstance()->GetLocText("ask_quit"),
+                    eng::ui::Widget::TextureResType::LOCAL)) {
+    delete dialog;
+    return;
+  }
+  dialog->autorelease();
+  dialog->owner = this;
+  dialog->yesButton->addTouchEventListener([this, dialog](eng::Ref*, TouchType t) {
+    if (!TapEnded(t)) return;
+    dialog->removeFromParentAndCleanup(true);
+    BattleOutcome::QuitBattle(*this);
+  });
+  dialog->noButton->addTouchEventListener([this, dialog](eng::Ref*, TouchType t) {
+    if (!TapEnded(t)) return;
+    Scheduler()->setTimeScale(PlayTimeScale());
+    dialog->removeFromParentAndCleanup(true);
+  });
+  if (uiLayer_) uiLayer_->addChild(dialog, dialog->getLocalZOrder());
+  Scheduler()->setTimeScale(0.f);
+}
+
+void GameScene::retreatCallback(eng::Ref*, TouchType type) {
+  if (!TapEnded(type)) return;
+  GameSingleton* game = GameSingleton::GetInstance();
+  DataStore* store = DataStore::GetInstance();
+  const std::string floorKey = "dp_stage_" + game->infiniteId;
+  const int floor = store->GetValueInt(floorKey);
+  store->SetValueInt(floorKey, floor <= 5 ? 1 : floor - 5);
+  game->isInfiniteMode = true;
+  if (std::string map = RandomDungeonMap(); !map.empty()) game->mapName = map;
+  unscheduleAllCallbacks();
+  eng::Director::getInstance()->replaceScene(TempScene::createScene());
+}
+
+void GameScene::autoLevelUpCallback(eng::Ref*, TouchType type) {
+  if (!TapEnded(type)) return;
+  autoLevelUp = !autoLevelUp;
+  DataStore::GetInstance()->SetValueInt("auto_level_up", autoLevelUp ? 1 : 0);
+  hud.ShowAutoLevelUp(autoLevelUp);
+  if (autoLevelUp) {
+    EndlessLevelUp::StartAutoLevelUp(*this);
+    return;
+  }
+  unschedule("auto_level_up");
+  unschedule("auto_laser");
+}
+
+// ---- skills and items (GlobalSkills, BattleItems, EndlessLevelUp) ----
+
+void GameScene::globalSkillCallback(eng::Ref*, TouchType type) {
+  if (TapEnded(type)) GlobalSkills::Meteor(*this);
+}
+
+void GameScene::globalSkillCallback2(eng::Ref*, TouchType type) {
+  if (TapEnded(type)) GlobalSkills::Lightning(*this);
+}
+
+void GameScene::globalSkillCallback3(eng::Ref*, TouchType type) {
+  if (TapEnded(type)) GlobalSkills::Summon(*this);
+}
+
+void GameScene::laserCallback(eng::Ref*, TouchType type) { GlobalSkills::Beam(type, true); }
+
+void GameScene::healingCallback(eng::Ref*, TouchType type) { GlobalSkills::Beam(type, false); }
+
+void GameScene::FireGlobalSkill(float) { GlobalSkills::FireFireball(*this); }
+
+void GameScene::updateRegen(float dt) { GlobalSkills::Charge(*this, dt); }
+
+void GameScene::itemUseCallback(eng::Ref* sender, TouchType type) {
+  if (!TapEnded(type)) return;
+  if (auto* button = dynamic_cast<eng::Node*>(sender)) BattleItems::Use(*this, button->getName());
+}
+
+void GameScene::AddItem(DropItem::EType kind) { BattleItems::Add(*this, kind); }
+
+void GameScene::AddGatheredIngredient(const std::string& itemId) { gatheredItems.push_back(itemId); }
+
+void GameScene::UpdateItemText() { BattleItems::RefreshTexts(*this); }
+
+void GameScene::StopSpeedUp(float) { BattleItems::StopSpeedUp(); }
+
+void GameScene::levelUpCallback(eng::Ref* sender, TouchType type) {
+  if (!TapEnded(type)) return;
+  if (auto* button = dynamic_cast<eng::ui::Button*>(sender)) EndlessLevelUp::LevelUpFromButton(*this, button);
+}
+
+void GameScene::UpdateGoldText() { hud.ShowGold(DataStore::GetInstance()->GetValueInt("gold")); }
+
+// Every enemy death pays experience and lands here, so the kills are counted here too.
+void GameScene::updateExpLevelStatus() {
+  DataStore* store = DataStore::GetInstance();
+  const int level = store->GetValueInt("team_level");
+  const rapidjson::Value& needs = TableMember(TableMember(store->levelupgoldDoc, "levelupgold"), "exp");
+  hud.ShowTeam(level, store->GetValueInt("team_exp"), TableInt(TableElement(needs, level)).value_or(0));
+  ++report.enemiesKilled;
+}
+
+// ---- outcome (BattleOutcome) ----
+
+void GameScene::WinGame(float) { BattleOutcome::Win(*this); }
+
+void GameScene::LooseGame(float) { BattleOutcome::Lose(*this); }
+
+void GameScene::GotoWorldMap(float) { BattleOutcome::GotoWorldMap(*this); }
+
+void GameScene::playAgainCallback(eng::Ref* sender, TouchType type) {
+  if (TapEnded(type)) BattleOutcome::PlayAgain(*this, sender);
+}
+
+void GameScene::playNextCallback(eng::Ref* sender, TouchType type) {
+  if (TapEnded(type)) BattleOutcome::PlayNext(*this, sender);
+}
+
+void GameScene::gotoUpgradeCallback(eng::Ref* sender, TouchType type) {
+  if (type == TouchType::ENDED) BattleOutcome::GotoUpgrade(*this, sender);
+}
+
+void GameScene::onExit() {
+  eng::Layer::onExit();
+  if (report.finished && Observer()) Observer()(*this);
+}

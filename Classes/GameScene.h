@@ -1,0 +1,158 @@
+// The battle scene: builds the stage, lays out the controls on a UI layer of its own, steps the
+// battle every frame (camera, clock, hero cool-downs, loss watch, front lines, physics), sends
+// heroes for spawn power, scrolls and moves the wizard by touch, and runs auto battle, the speed
+// toggle, the quit dialog and the endless dungeon's buttons. Skills and items (GlobalSkills,
+// BattleItems, EndlessLevelUp) and the outcome (BattleOutcome) work on its members.
+#pragma once
+
+#include <array>       // per-slot values
+#include <functional>  // the outcome observer
+#include <string>      // hero ids, timer keys
+#include <vector>      // slots and gathered items
+
+#include "BattleHud.h"
+#include "BattleReport.h"
+#include "BattleSceneHooks.h"
+#include "engine/Layer.h"
+#include "engine/ui/Widget.h"
+
+namespace eng {
+class Scene;
+class Touch;
+namespace ui {
+class Button;
+class LoadingBar;
+}  // namespace ui
+}  // namespace eng
+
+class Level;
+
+class GameScene : public eng::Layer, public BattleSceneHooks {
+ public:
+  using TouchType = eng::ui::Widget::TouchEventType;
+
+  // One formation slot's hero button (campaign) and cool-down bar; heroId "" for an empty slot.
+  struct CharInfoText {
+    std::string heroId;
+    eng::ui::Button* button = nullptr;
+    eng::ui::LoadingBar* cooldownBar = nullptr;
+  };
+
+  static constexpr int kSlotCount = 5;
+  static constexpr float kHeroButtonY = 102.f;
+  // Touches ending at or below this height are on the controls, not the field.
+  static constexpr float kControlBandHeight = 230.f;
+  static constexpr float kFastTimeScale = 1.3f;
+  static constexpr float kCombatDelaySeconds = 5.f;
+  static constexpr float kRespawnSeconds = 45.f;
+  static constexpr int kMpPotionLimit = 2;
+
+  // Told when a battle scene that reached an outcome leaves the screen (the headless runs).
+  using OutcomeObserver = std::function<void(const GameScene& scene)>;
+  static void SetOutcomeObserver(OutcomeObserver observer);
+
+  // A new scene with a new battle: set up, controls laid out, battle music playing.
+  static eng::Scene* createScene();
+  static GameScene* create();
+  GameScene();
+  ~GameScene() override;
+
+  bool init() override;
+  void initUI();
+  void onExit() override;
+  void update(float dt) override;
+  void updateUI();
+  void startCombat() override;
+  // Called by the spawner every frame.
+  void updateWaveStatus(int released, int total);
+  void UpdateAutoBattle(float dt);
+
+  // Sending heroes. Positions are screen pixels.
+  void spawnCallback(eng::Ref* sender, TouchType type);
+  void SpawnChar(const eng::Vec2& screenPosition);
+  void GatherPlayer(const eng::Vec2& screenPosition);
+
+  void toggleSpeedCallback(eng::Ref* sender, TouchType type);
+  void toggleAutoBattleCallback(eng::Ref* sender, TouchType type);
+  void menuBackCallback(eng::Ref* sender, TouchType type);
+  void retreatCallback(eng::Ref* sender, TouchType type);
+  void autoLevelUpCallback(eng::Ref* sender, TouchType type);
+
+  // Global skills, beams and items.
+  void globalSkillCallback(eng::Ref* sender, TouchType type);
+  void globalSkillCallback2(eng::Ref* sender, TouchType type);
+  void globalSkillCallback3(eng::Ref* sender, TouchType type);
+  void healingCallback(eng::Ref* sender, TouchType type);
+  void laserCallback(eng::Ref* sender, TouchType type);
+  void FireGlobalSkill(float dt);
+  void updateRegen(float dt);
+  void itemUseCallback(eng::Ref* sender, TouchType type);
+  void AddItem(DropItem::EType kind) override;
+  void AddGatheredIngredient(const std::string& itemId) override;
+  void UpdateItemText();
+  void UpdateGoldText() override;
+  void updateExpLevelStatus() override;
+  void StopSpeedUp(float dt);
+  void levelUpCallback(eng::Ref* sender, TouchType type);
+
+  // Outcome.
+  void WinGame(float dt) override;
+  void LooseGame(float dt) override;
+  void GotoWorldMap(float dt);
+  void playAgainCallback(eng::Ref* sender, TouchType type);
+  void playNextCallback(eng::Ref* sender, TouchType type);
+  void gotoUpgradeCallback(eng::Ref* sender, TouchType type);
+
+  // The stage being fought (the child named "level"), or null.
+  Level* GetLevel() const;
+  eng::Node* GetUiLayer() const { return uiLayer_; }
+  // Clamps a layer x to the camera's range.
+  float ClampCameraX(float layerX) const;
+  // Time scale of the speed setting (1.3 or 1).
+  float PlayTimeScale() const;
+  // The "spawn_cost" of a hero from the character table.
+  static float SpawnCost(const std::string& heroId);
+
+  bool fastMode = false;
+  float battleClock = 0.f;
+  std::array<float, kSlotCount> heroCooldown{};
+  std::array<float, kSlotCount> heroCooldownRate{};
+  std::string pendingHeroId;
+  int pendingSlot = -1;
+  std::vector<CharInfoText> heroSlots;
+  std::vector<eng::ui::Button*> heroButtons;
+  int autoSlot = 0;
+  int autoSpawnCount = 0;
+  bool autoLevelUp = false;
+  float cameraLeftLimit = 0.f;
+  std::array<int, 3> potionCounts{};
+  bool gameOver = false;
+  int fruitCount = 0;
+  int mpPotionsUsed = 0;
+  int mpPotionLimit = kMpPotionLimit;
+  int meteorShots = 0;
+  std::vector<std::string> gatheredItems;
+
+  BattleHud hud;
+  BattleReport report;
+
+ private:
+  bool SetUpBattle();
+  void BuildStage();
+  void InstallTouch();
+  void StartTimers();
+  void PlayBattleMusic();
+  void UpdateRespawns(float dt);
+  void FollowWizard(float dt);
+  void UpdateFrontLines();
+  void MoveWizards(float dt);
+  // A hero put on the field at a battle-layer position, free to move; null when it cannot be made.
+  void SendHero(const std::string& heroId, const eng::Vec2& layerPosition);
+  void LeaveAfterBrokenStage(float dt);
+
+  bool onTouchBegan(eng::Touch* touch);
+  void onTouchMoved(eng::Touch* touch);
+  void onTouchEnded(eng::Touch* touch);
+
+  eng::Node* uiLayer_ = nullptr;
+};

@@ -1,0 +1,15 @@
+#include "platform/PlatformServices.h"
+
+#include "platform/AnalyticsService.h"
+#include "platform/FacebookService.h"
+#include "platform/ServiceSettings.h"
+
+namespace host {
+
+void initPlatformServices() {
+  const ServiceSettings& settings = serviceSettings();
+  facebook().init(settings.facebookAppId);
+  analytics().init(settings.analyticsTrackingId);
+}
+
+}  // namespace host
