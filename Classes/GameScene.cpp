@@ -32,6 +32,7 @@
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/tmx/TMXTiledMap.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LoadingBar.h"
 #include "platform/AnalyticsService.h"
@@ -95,7 +96,7 @@ GameScene::~GameScene() {
   GameSingleton* game = GameSingleton::GetInstance();
   if (game->battleLayer == this) game->battleLayer = nullptr;
   if (game->uiLayer == uiLayer_) game->uiLayer = nullptr;
-  if (game->curLevel && game->curLevel->getParent() == nullptr) game->curLevel = nullptr;
+  if (game->curLevel && game->curLevel == GetLevel()) game->curLevel = nullptr;
 }
 
 bool GameScene::init() {
@@ -183,8 +184,7 @@ void GameScene::initUI() {
   Scheduler()->setTimeScale(PlayTimeScale());
   hud.ShowSpeed(fastMode);
   UpdateGoldText();
-  updateExpLevelStatus();
-  report.enemiesKilled = 0;
+  ShowTeamStatus();
 }
 
 void GameScene::StartTimers() {
@@ -535,11 +535,15 @@ void GameScene::UpdateGoldText() { hud.ShowGold(DataStore::GetInstance()->GetVal
 
 // Every enemy death pays experience and lands here, so the kills are counted here too.
 void GameScene::updateExpLevelStatus() {
+  ShowTeamStatus();
+  ++report.enemiesKilled;
+}
+
+void GameScene::ShowTeamStatus() {
   DataStore* store = DataStore::GetInstance();
   const int level = store->GetValueInt("team_level");
   const rapidjson::Value& needs = TableMember(TableMember(store->levelupgoldDoc, "levelupgold"), "exp");
   hud.ShowTeam(level, store->GetValueInt("team_exp"), TableInt(TableElement(needs, level)).value_or(0));
-  ++report.enemiesKilled;
 }
 
 // ---- outcome (BattleOutcome) ----
@@ -564,5 +568,7 @@ void GameScene::gotoUpgradeCallback(eng::Ref* sender, TouchType type) {
 
 void GameScene::onExit() {
   eng::Layer::onExit();
-  if (report.finished && Observer()) Observer()(*this);
+  if (observed_ || !Observer()) return;
+  observed_ = true;
+  Observer()(*this);
 }

@@ -47,7 +47,7 @@ class GameScene : public eng::Layer, public BattleSceneHooks {
   static constexpr float kRespawnSeconds = 45.f;
   static constexpr int kMpPotionLimit = 2;
 
-  // Told when a battle scene that reached an outcome leaves the screen (the headless runs).
+  // Told once when a battle scene leaves the screen, outcome or not (the headless runs).
   using OutcomeObserver = std::function<void(const GameScene& scene)>;
   static void SetOutcomeObserver(OutcomeObserver observer);
 
@@ -149,10 +149,12 @@ class GameScene : public eng::Layer, public BattleSceneHooks {
   // A hero put on the field at a battle-layer position, free to move; null when it cannot be made.
   void SendHero(const std::string& heroId, const eng::Vec2& layerPosition);
   void LeaveAfterBrokenStage(float dt);
+  void ShowTeamStatus();
 
   bool onTouchBegan(eng::Touch* touch);
   void onTouchMoved(eng::Touch* touch);
   void onTouchEnded(eng::Touch* touch);
 
   eng::Node* uiLayer_ = nullptr;
+  bool observed_ = false;
 };

@@ -37,6 +37,7 @@ class FBListenerTest : public ::testing::Test {
     DataStore::Release();
     store = DataStore::GetInstance();
     ASSERT_TRUE(store->Init());
+    store->fontName = "Arial Bold";
 
     director = eng::Director::initHeadless(320, 180);
     eng::Scene* scene = eng::Scene::create();
