@@ -6,6 +6,7 @@
 
 #include "DataStore.h"
 #include "HelloWorld.h"
+#include "StageShortcut.h"
 #include "engine/Director.h"
 #include "platform/DesktopLanguage.h"
 #include "platform/HostActivity.h"
@@ -34,6 +35,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
   store->Init();
   // 8-9.
   store->fontName = "Arial Bold";
+  // --stage / --dungeon: straight into that battle, as the world map or the home base would.
+  if (StageShortcut::Requested(host::launchOptions())) return StageShortcut::Launch(host::launchOptions());
   director->runWithScene(HelloWorld::createScene());
   return true;
 }

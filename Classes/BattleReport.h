@@ -1,7 +1,12 @@
 // What one battle came to: kept by the battle scene for the headless runs and the balance table.
 #pragma once
 
+#include <string>  // the dungeon id
+
 struct BattleReport {
+  int stage = 0;          // the campaign stage fought, or 0
+  std::string dungeon;    // the endless dungeon fought, or ""
+  int floor = 0;          // its floor
   bool finished = false;  // an outcome was reached
   bool won = false;
   int enemiesKilled = 0;  // every enemy death, towers and bosses included

@@ -114,7 +114,11 @@ bool GameScene::SetUpBattle() {
   game->DestroyPhysics();
   game->InitPhysics();
   game->combatStarted = false;
-  report.goldAtStart = DataStore::GetInstance()->GetValueInt("gold");
+  DataStore* store = DataStore::GetInstance();
+  report.goldAtStart = store->GetValueInt("gold");
+  report.stage = game->isInfiniteMode ? 0 : game->curZone;
+  report.dungeon = game->isInfiniteMode ? game->infiniteId : "";
+  report.floor = game->isInfiniteMode ? store->GetValueInt("dp_stage_" + game->infiniteId) : 0;
   BuildStage();
   scheduleUpdate();
   InstallTouch();

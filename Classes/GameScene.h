@@ -112,6 +112,8 @@ class GameScene : public eng::Layer, public BattleSceneHooks {
   float PlayTimeScale() const;
   // The "spawn_cost" of a hero from the character table.
   static float SpawnCost(const std::string& heroId);
+  // A hero put on the field at a battle-layer position, free to move (counted as sent).
+  void SendHero(const std::string& heroId, const eng::Vec2& layerPosition);
 
   bool fastMode = false;
   float battleClock = 0.f;
@@ -146,8 +148,6 @@ class GameScene : public eng::Layer, public BattleSceneHooks {
   void FollowWizard(float dt);
   void UpdateFrontLines();
   void MoveWizards(float dt);
-  // A hero put on the field at a battle-layer position, free to move; null when it cannot be made.
-  void SendHero(const std::string& heroId, const eng::Vec2& layerPosition);
   void LeaveAfterBrokenStage(float dt);
   void ShowTeamStatus();
 

@@ -24,6 +24,7 @@ class HelloWorld : public eng::Layer {
   void ApplyVolumes();
   void PlayLaunchMusic();
   void AddStartButton();
+  void AddStageListButton();
   void AddNotice();
 
   bool startPressed = false;

@@ -2,7 +2,6 @@
 
 #include <algorithm>  // max
 #include <cstdlib>    // drand48
-#include <new>        // nothrow allocation
 
 #include "BattleSceneHooks.h"
 #include "CollisionBox.h"
@@ -62,13 +61,7 @@ bool HardMode() { return DataStore::GetInstance()->GetValueInt("hard_mode") == 1
 }  // namespace
 
 Level* Level::create(const std::string& mapPath, eng::Node* battleLayer) {
-  auto* level = new (std::nothrow) Level();
-  if (level && level->init() && level->Build(mapPath, battleLayer)) {
-    level->autorelease();
-    return level;
-  }
-  delete level;
-  return nullptr;
+  return CreateStage<Level>(mapPath, battleLayer);
 }
 
 eng::Vec2 Level::SlotOffset(int slot) {

@@ -4,6 +4,7 @@
 // go to the battle layer; the map and what belongs to it are children of the stage.
 #pragma once
 
+#include <new>     // nothrow allocation
 #include <string>  // map paths and stage keys
 #include <vector>  // the opening enemies
 
@@ -41,6 +42,17 @@ class Level : public eng::Sprite {
   Spawner* spawner = nullptr;
 
  protected:
+  // create() of both kinds of stage: built, then handed to the frame's pool; null on failure.
+  template <typename T>
+  static T* CreateStage(const std::string& mapPath, eng::Node* battleLayer) {
+    T* level = new (std::nothrow) T();
+    if (level && level->init() && level->Build(mapPath, battleLayer)) {
+      level->autorelease();
+      return level;
+    }
+    delete level;
+    return nullptr;
+  }
   bool Build(const std::string& mapPath, eng::Node* battleLayer);
 
   // The steps where an endless dungeon differs (Level2).

@@ -2,7 +2,6 @@
 
 #include <algorithm>  // clamp, max
 #include <cstdlib>    // lrand48
-#include <new>        // nothrow allocation
 #include <string>     // ids
 #include <vector>     // the weighted pool
 
@@ -55,13 +54,7 @@ int Level2::StarWeight(int star, int column) {
 }
 
 Level2* Level2::create(const std::string& mapPath, eng::Node* battleLayer) {
-  auto* level = new (std::nothrow) Level2();
-  if (level && level->init() && level->Build(mapPath, battleLayer)) {
-    level->autorelease();
-    return level;
-  }
-  delete level;
-  return nullptr;
+  return CreateStage<Level2>(mapPath, battleLayer);
 }
 
 void Level2::BeforeBuild() {

@@ -201,7 +201,8 @@ void Spawner::update(float) {
     StartReleaseTimer(spawnDelay, kClearFieldPause, eng::kRepeatForever);
     resuming_ = true;
   }
-  if (spawnLeft <= 0 && !cleared && game->listEnemy.empty()) {
+  // A loaded second list spends the budget before its first release: it must still be fought.
+  if (spawnLeft <= 0 && pending.empty() && !cleared && game->listEnemy.empty()) {
     ClearStage();
     pending.clear();
     cleared = true;

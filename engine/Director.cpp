@@ -69,7 +69,7 @@ void Director::runWithScene(Scene* scene) {
 }
 
 void Director::replaceScene(Scene* scene) {
-  if (!scene) return;
+  if (!scene || scene == runningScene_) return;
   if (!runningScene_) {
     runWithScene(scene);
     return;

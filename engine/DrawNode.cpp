@@ -9,16 +9,6 @@ constexpr int kDotSegments = 24;
 
 }  // namespace
 
-DrawNode* DrawNode::create() {
-  DrawNode* node = new (std::nothrow) DrawNode();
-  if (node && node->init()) {
-    node->autorelease();
-    return node;
-  }
-  delete node;
-  return nullptr;
-}
-
 void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4B& color) {
   triangles_.push_back({a, color, Vec2()});
   triangles_.push_back({b, color, Vec2()});

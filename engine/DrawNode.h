@@ -10,7 +10,7 @@ namespace eng {
 
 class DrawNode : public Node {
  public:
-  static DrawNode* create();
+  ENG_CREATE_FUNC(DrawNode)
 
   void drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color);
   void drawRect(const Vec2& origin, const Vec2& destination, const Color4F& color);

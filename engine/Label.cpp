@@ -70,16 +70,6 @@ Label::~Label() {
   if (texture_) texture_->release();
 }
 
-Label* Label::create() {
-  Label* label = new (std::nothrow) Label();
-  if (label && label->init()) {
-    label->autorelease();
-    return label;
-  }
-  delete label;
-  return nullptr;
-}
-
 bool Label::init() {
   setCascadeColorEnabled(true);
   setCascadeOpacityEnabled(true);

@@ -18,7 +18,7 @@ struct TextLayout;
 // The rendered texture is kept until the text or its style changes.
 class Label : public Node {
  public:
-  static Label* create();
+  ENG_CREATE_FUNC(Label)
   static Label* createWithTTF(const std::string& text, const std::string& fontFileOrName, float fontSize,
                               const Size& dimensions = Size::ZERO,
                               TextHAlignment hAlignment = TextHAlignment::LEFT,

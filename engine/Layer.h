@@ -8,7 +8,7 @@ namespace eng {
 // Content size is the design size; its bottom-left corner sits at its position.
 class Layer : public Node {
  public:
-  static Layer* create();
+  ENG_CREATE_FUNC(Layer)
   bool init() override;
 
  protected:

@@ -43,16 +43,6 @@ Node::~Node() {
 
 int Node::getLiveNodeCount() { return liveNodes; }
 
-Node* Node::create() {
-  Node* node = new (std::nothrow) Node();
-  if (node && node->init()) {
-    node->autorelease();
-    return node;
-  }
-  delete node;
-  return nullptr;
-}
-
 bool Node::init() { return true; }
 
 Scheduler* Node::scheduler() const { return Director::getInstance()->getScheduler(); }

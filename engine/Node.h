@@ -24,7 +24,7 @@ class Node : public Ref {
  public:
   static constexpr int INVALID_TAG = -1;
 
-  static Node* create();
+  ENG_CREATE_FUNC(Node)
   virtual bool init();
   ~Node() override;
 

@@ -4,16 +4,6 @@
 
 namespace eng {
 
-PhysicsSprite* PhysicsSprite::create() {
-  PhysicsSprite* sprite = new (std::nothrow) PhysicsSprite();
-  if (sprite && sprite->init()) {
-    sprite->autorelease();
-    return sprite;
-  }
-  delete sprite;
-  return nullptr;
-}
-
 PhysicsSprite* PhysicsSprite::create(const std::string& contentPath) {
   PhysicsSprite* sprite = create();
   if (sprite) sprite->initWithFile(contentPath);

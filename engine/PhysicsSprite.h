@@ -14,7 +14,7 @@ namespace eng {
 // Setting the position or rotation moves the body. Without a body it is a plain sprite.
 class PhysicsSprite : public Sprite {
  public:
-  static PhysicsSprite* create();
+  ENG_CREATE_FUNC(PhysicsSprite)
   static PhysicsSprite* create(const std::string& contentPath);
   static PhysicsSprite* createWithTexture(Texture2D* texture);
 

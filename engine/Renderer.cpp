@@ -3,6 +3,7 @@
 #include <SDL.h>  // SDL_Renderer, SDL_RenderGeometry, surfaces
 
 #include <algorithm>  // min/max, clamp
+#include <array>      // quad index patterns
 #include <cmath>      // floor/ceil for pixel rectangles
 
 #include "engine/Director.h"
@@ -99,6 +100,15 @@ void clipAgainst(std::vector<SDL_Vertex>& poly, bool vertical, float edge, bool 
     if (curIn) out.push_back(cur);
   }
   poly.swap(out);
+}
+
+// The software renderer fills an untextured blitted rectangle with plain alpha blending whatever
+// the mode; splitting along the other diagonal keeps such quads rasterised, in their own mode.
+const std::array<int, 6>& quadIndicesFor(SDL_Texture* texture, SDL_BlendMode mode) {
+  static const std::array<int, 6> blit = {Renderer::kQuadIndices[0], Renderer::kQuadIndices[1], Renderer::kQuadIndices[2],
+                                          Renderer::kQuadIndices[3], Renderer::kQuadIndices[4], Renderer::kQuadIndices[5]};
+  static const std::array<int, 6> raster = {0, 1, 2, 0, 2, 3};
+  return texture || mode == SDL_BLENDMODE_BLEND ? blit : raster;
 }
 
 }  // namespace
@@ -291,21 +301,47 @@ void Renderer::appendClipped(const SDL_Vertex* corners, size_t count, const SDL_
 
 namespace {
 
-// A piece showing less than one texel along an axis (a tiny picture scaled up enormously) is
-// given that whole texel instead: the same colour everywhere, and a source rectangle the software
-// renderer can blit (it cannot blit from a zero-sized one).
-void widenSubTexel(std::vector<SDL_Vertex>& poly, float texels, bool vertical) {
+// A piece showing less than one texel along an axis (a tiny picture scaled up enormously) is given
+// that whole texel: the same colour everywhere, and a source SDL's software blitter accepts (it
+// cannot blit from a zero-sized one).
+void widenSubTexel(SDL_Vertex* corners, size_t count, float texels, bool vertical) {
   if (texels <= 0.f) return;
   auto coord = [vertical](SDL_Vertex& v) -> float& { return vertical ? v.tex_coord.y : v.tex_coord.x; };
-  float lo = coord(poly[0]), hi = lo;
-  for (SDL_Vertex& v : poly) {
-    lo = std::min(lo, coord(v));
-    hi = std::max(hi, coord(v));
+  float lo = 1.f, hi = 0.f;
+  for (size_t i = 0; i < count; ++i) {
+    lo = std::min(lo, coord(corners[i]));
+    hi = std::max(hi, coord(corners[i]));
   }
   if ((hi - lo) * texels >= 1.f) return;
   float texel = std::min(std::floor((lo + hi) * 0.5f * texels), texels - 1.f);
   float mid = (lo + hi) * 0.5f;
-  for (SDL_Vertex& v : poly) coord(v) = (coord(v) <= mid ? texel : texel + 1.f) / texels;
+  for (size_t i = 0; i < count; ++i) coord(corners[i]) = (coord(corners[i]) <= mid ? texel : texel + 1.f) / texels;
+}
+
+// Puts an upright rectangle's corners in the order bottom-left, bottom-right, top-right, top-left
+// on screen (a mirrored quad arrives in another order), keeping each corner's texture point, so
+// that SDL's software renderer recognises it and blits it mirrored.
+void orderCorners(SDL_Vertex* q) {
+  SDL_Vertex sorted[4];
+  for (int i = 0; i < 4; ++i) {
+    bool right = q[i].position.x > std::min({q[0].position.x, q[1].position.x, q[2].position.x, q[3].position.x});
+    bool top = q[i].position.y < std::max({q[0].position.y, q[1].position.y, q[2].position.y, q[3].position.y});
+    sorted[top ? (right ? 2 : 3) : (right ? 1 : 0)] = q[i];
+  }
+  std::copy(sorted, sorted + 4, q);
+}
+
+// Corners bottom-left, bottom-right, top-right, top-left (pixels, y down) of an upright rectangle
+// in one colour: what SDL's software renderer blits instead of rasterising.
+// (in any corner order, as long as they go round).
+bool isBlittableQuad(const SDL_Vertex* q) {
+  auto same = [](const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+  bool upright = (q[0].position.x == q[3].position.x && q[1].position.x == q[2].position.x &&
+                  q[0].position.y == q[1].position.y && q[2].position.y == q[3].position.y) ||
+                 (q[0].position.y == q[3].position.y && q[1].position.y == q[2].position.y &&
+                  q[0].position.x == q[1].position.x && q[2].position.x == q[3].position.x);
+  bool degenerate = q[0].position.x == q[2].position.x || q[0].position.y == q[2].position.y;
+  return upright && !degenerate && same(q[0].color, q[1].color) && same(q[0].color, q[2].color) && same(q[0].color, q[3].color);
 }
 
 }  // namespace
@@ -319,8 +355,7 @@ bool Renderer::appendIfRectangle(std::vector<SDL_Vertex>& poly, const SDL_FPoint
     const SDL_FPoint& b = poly[(i + 1) % 4].position;
     if (a.x != b.x && a.y != b.y) return false;
   }
-  widenSubTexel(poly, textureSize.x, false);
-  widenSubTexel(poly, textureSize.y, true);
+
   // Corners by position: pixel y grows downwards.
   auto corner = [&poly](bool right, bool bottom) {
     size_t best = 0;
@@ -332,12 +367,13 @@ bool Renderer::appendIfRectangle(std::vector<SDL_Vertex>& poly, const SDL_FPoint
     }
     return poly[best];
   };
+  SDL_Vertex quad[4] = {corner(false, true), corner(true, true), corner(true, false), corner(false, false)};
+  widenSubTexel(quad, 4, textureSize.x, false);
+  widenSubTexel(quad, 4, textureSize.y, true);
   Batch& batch = *batch_;
   int base = int(batch.vertices.size());
-  for (const SDL_Vertex& v : {corner(false, true), corner(true, true), corner(true, false), corner(false, false)}) {
-    batch.vertices.push_back(v);
-  }
-  for (int k : kQuadIndices) batch.indices.push_back(base + k);
+  batch.vertices.insert(batch.vertices.end(), quad, quad + 4);
+  for (int k : quadIndicesFor(batch.texture, batch.mode)) batch.indices.push_back(base + k);
   return true;
 }
 
@@ -403,6 +439,8 @@ void Renderer::draw(Texture2D* texture, const Vertex* vertices, int vertexCount,
   float guardMinY = clip.y - kGuardBandPixels, guardMaxY = clip.y + clip.h + kGuardBandPixels;
 
   SDL_FPoint textureSize{texture ? float(texture->getPixelsWide()) : 0.f, texture ? float(texture->getPixelsHigh()) : 0.f};
+  if (quad && isBlittableQuad(conv.data())) orderCorners(conv.data());
+  if (quad) indices = quadIndicesFor(sdlTexture, mode).data();
   int base = int(b.vertices.size());
   b.vertices.insert(b.vertices.end(), conv.begin(), conv.end());
   for (int i = 0; i + 2 < indexCount; i += 3) {

@@ -37,8 +37,13 @@ struct PixelBuffer {
 // Show-all: the design area is scaled uniformly to fit the output, centred, with black bars; nothing
 // draws into the bars. Draw calls with the same texture and blend are batched into one
 // SDL_RenderGeometry call. Blending: built-in SDL modes where they are exact, a custom composed
-// mode where the SDL renderer supports it, else the nearest built-in. ALPHA_PREMULTIPLIED means the
-// vertex colours are premultiplied by their alpha; textures stay straight-alpha in memory.
+// mode where the SDL renderer supports it, else the nearest built-in (SDL's software renderer has
+// no custom modes: premultiplied colours are then drawn as the equivalent straight "over", or as
+// ADD when their alpha is 0). ALPHA_PREMULTIPLIED means the vertex colours are premultiplied by
+// their alpha; textures stay straight-alpha in memory.
+// On SDL's software renderer, upright one-colour quads (drawQuad, or kQuadIndices pairs) are
+// blitted: fast and texel-exact. Other triangles are rasterised, slower, and SDL maps their texture
+// span one texel short.
 class Renderer {
  public:
   // Draws over an existing SDL renderer (a window's); not owned.

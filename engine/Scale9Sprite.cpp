@@ -6,16 +6,6 @@ namespace eng {
 
 Scale9Sprite::Scale9Sprite() = default;
 
-Scale9Sprite* Scale9Sprite::create() {
-  Scale9Sprite* sprite = new (std::nothrow) Scale9Sprite();
-  if (sprite && sprite->init()) {
-    sprite->autorelease();
-    return sprite;
-  }
-  delete sprite;
-  return nullptr;
-}
-
 Scale9Sprite* Scale9Sprite::create(const std::string& contentPath, const Rect& capInsets) {
   Scale9Sprite* sprite = create();
   if (!sprite) return nullptr;

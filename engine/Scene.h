@@ -8,7 +8,7 @@ namespace eng {
 // Covers the design area; its bottom-left corner sits at its position.
 class Scene : public Node {
  public:
-  static Scene* create();
+  ENG_CREATE_FUNC(Scene)
   bool init() override;
 
  protected:

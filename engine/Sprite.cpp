@@ -24,16 +24,6 @@ Sprite* makeSprite(Init init) {
 
 }  // namespace
 
-Sprite* Sprite::create() {
-  Sprite* sprite = new (std::nothrow) Sprite();
-  if (sprite && sprite->init()) {
-    sprite->autorelease();
-    return sprite;
-  }
-  delete sprite;
-  return nullptr;
-}
-
 Sprite* Sprite::create(const std::string& contentPath) {
   return makeSprite([&](Sprite* s) { return s->initWithFile(contentPath); });
 }

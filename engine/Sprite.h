@@ -13,7 +13,7 @@ class Texture2D;
 // repeats it (drawn as tiles, only the visible ones).
 class Sprite : public Node {
  public:
-  static Sprite* create();
+  ENG_CREATE_FUNC(Sprite)
   // A missing or unreadable picture gives an empty sprite (logged), not null: content faults
   // must not crash the game.
   static Sprite* create(const std::string& contentPath);

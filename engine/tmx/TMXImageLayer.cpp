@@ -23,8 +23,7 @@ bool TMXImageLayer::initWithInfo(std::shared_ptr<const TMXTileAtlas> atlas, cons
                                  const TMXMapInfo& map) {
   if (!Node::init() || !atlas || layer.kind != TMXLayerKind::Image) return false;
   atlas_ = std::move(atlas);
-  TMXTileAtlas::Picture picture = atlas_->picture(layer.image);
-  texture_ = picture.texture;
+  texture_ = layer.image.source.empty() ? nullptr : atlas_->imageTexture(layer.image);
   properties_ = layer.properties;
   setName(layer.name);
   setContentSize(Size(static_cast<float>(map.pixelWidth()), static_cast<float>(map.pixelHeight())));
@@ -32,11 +31,8 @@ bool TMXImageLayer::initWithInfo(std::shared_ptr<const TMXTileAtlas> atlas, cons
   setOpacity(static_cast<uint8_t>(std::lround(layer.opacity * layer.tint.a)));
   setColor(Color3B(layer.tint.r, layer.tint.g, layer.tint.b));
   if (texture_) {
-    rect_ = Rect(layer.offsetXPx, static_cast<float>(map.pixelHeight()) - layer.offsetYPx - picture.heightPx,
-                 picture.widthPx, picture.heightPx);
-    // The picture's share of its padded texture.
-    u1_ = picture.widthPx / static_cast<float>(texture_->getPixelsWide());
-    v1_ = picture.heightPx / static_cast<float>(texture_->getPixelsHigh());
+    float width = static_cast<float>(texture_->getPixelsWide()), height = static_cast<float>(texture_->getPixelsHigh());
+    rect_ = Rect(layer.offsetXPx, static_cast<float>(map.pixelHeight()) - layer.offsetYPx - height, width, height);
   }
   return true;
 }
@@ -44,16 +40,11 @@ bool TMXImageLayer::initWithInfo(std::shared_ptr<const TMXTileAtlas> atlas, cons
 void TMXImageLayer::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
   Color4B color(getDisplayedColor(), getDisplayedOpacity());
   if (!texture_ || color.a == 0) return;
-  float u0 = 0, u1 = u1_, v0 = 0, v1 = v1_;
-  if (TMXTileAtlas::needsSpanFix(renderer)) {
-    TMXTileAtlas::widenSpan(u0, u1, 1.0f / static_cast<float>(texture_->getPixelsWide()));
-    TMXTileAtlas::widenSpan(v0, v1, 1.0f / static_cast<float>(texture_->getPixelsHigh()));
-  }
   Vertex quad[4] = {
-      {nodeToWorld.apply(Vec2(rect_.getMinX(), rect_.getMinY())), color, Vec2(u0, v1)},
-      {nodeToWorld.apply(Vec2(rect_.getMaxX(), rect_.getMinY())), color, Vec2(u1, v1)},
-      {nodeToWorld.apply(Vec2(rect_.getMaxX(), rect_.getMaxY())), color, Vec2(u1, v0)},
-      {nodeToWorld.apply(Vec2(rect_.getMinX(), rect_.getMaxY())), color, Vec2(u0, v0)},
+      {nodeToWorld.apply(Vec2(rect_.getMinX(), rect_.getMinY())), color, Vec2(0, 1)},
+      {nodeToWorld.apply(Vec2(rect_.getMaxX(), rect_.getMinY())), color, Vec2(1, 1)},
+      {nodeToWorld.apply(Vec2(rect_.getMaxX(), rect_.getMaxY())), color, Vec2(1, 0)},
+      {nodeToWorld.apply(Vec2(rect_.getMinX(), rect_.getMaxY())), color, Vec2(0, 0)},
   };
   renderer->drawQuad(texture_, quad, BlendFunc::ALPHA_NON_PREMULTIPLIED);
 }

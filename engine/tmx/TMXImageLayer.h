@@ -28,7 +28,6 @@ class TMXImageLayer : public Node {
   std::shared_ptr<const TMXTileAtlas> atlas_;  // keeps the texture alive
   Texture2D* texture_ = nullptr;
   Rect rect_;  // node space, y up
-  float u1_ = 1, v1_ = 1;  // the picture's share of its (padded) texture
   ValueMap properties_;
 };
 

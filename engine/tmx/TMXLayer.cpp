@@ -63,7 +63,7 @@ bool TMXLayer::cellIndex(const Vec2& tileCoordinate, size_t& index) const {
 uint32_t TMXLayer::getTileGIDAt(const Vec2& tileCoordinate, TMXTileFlags* flags) const {
   size_t index = 0;
   uint32_t raw = cellIndex(tileCoordinate, index) ? info_.gids[index] : 0;
-  if (flags) *flags = static_cast<TMXTileFlags>(raw & kTMXFlipedAll);
+  if (flags) *flags = static_cast<TMXTileFlags>(raw & kTMXFlippedAll);
   return raw & kTMXFlippedMask;
 }
 
@@ -84,40 +84,29 @@ Vec2 TMXLayer::getPositionAt(const Vec2& tileCoordinate) const {
   return Vec2(col * tileWidthPx_ + info_.offsetXPx, mapHeightPx_ - (row + 1) * tileHeightPx_ - info_.offsetYPx);
 }
 
-bool TMXLayer::makeQuad(int col, int row, uint32_t rawGid, bool spanFix, TileQuad& out) const {
-  TMXTileAtlas::TileImage image;
+bool TMXLayer::makeQuad(int col, int row, uint32_t rawGid, TileQuad& out) const {
+  TMXTileAtlas::TileImage image;  // already turned over when the gid is flipped diagonally
   if (!atlas_->find(rawGid, image)) return false;
-  bool flipH = rawGid & kTMXTileHorizontalFlag, flipV = rawGid & kTMXTileVerticalFlag;
-  bool flipD = rawGid & kTMXTileDiagonalFlag;
-  float width = flipD ? image.heightPx : image.widthPx;  // the diagonal flip turns the tile on its side
-  float height = flipD ? image.widthPx : image.heightPx;
   // Bottom-left aligned on the cell, as Tiled draws tiles larger than the grid.
   float left = col * tileWidthPx_ + image.offsetXPx + info_.offsetXPx;
   float bottom = mapHeightPx_ - ((row + 1) * tileHeightPx_ + image.offsetYPx + info_.offsetYPx);
   out.texture = image.texture;
   out.col = col;
   out.corners[0] = Vec2(left, bottom);
-  out.corners[1] = Vec2(left + width, bottom);
-  out.corners[2] = Vec2(left + width, bottom + height);
-  out.corners[3] = Vec2(left, bottom + height);
-  float u0 = image.u0, u1 = image.u1, v0 = image.v0, v1 = image.v1;
-  if (spanFix) {
-    TMXTileAtlas::widenSpan(u0, u1, image.texelU);
-    TMXTileAtlas::widenSpan(v0, v1, image.texelV);
-  }
-  // Each corner in the drawn tile (y down, 0..1), traced back to its texel: undo V, then H, then D.
-  const Vec2 cornerInTile[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-  for (int i = 0; i < 4; ++i) {
-    float s = cornerInTile[i].x, t = cornerInTile[i].y;
-    if (flipV) t = 1 - t;
-    if (flipH) s = 1 - s;
-    if (flipD) std::swap(s, t);
-    out.texCoords[i] = Vec2(u0 + s * (u1 - u0), v0 + t * (v1 - v0));
-  }
+  out.corners[1] = Vec2(left + image.widthPx, bottom);
+  out.corners[2] = Vec2(left + image.widthPx, bottom + image.heightPx);
+  out.corners[3] = Vec2(left, bottom + image.heightPx);
+  float uLeft = image.u0, uRight = image.u1, vTop = image.v0, vBottom = image.v1;
+  if (rawGid & kTMXTileHorizontalFlag) std::swap(uLeft, uRight);
+  if (rawGid & kTMXTileVerticalFlag) std::swap(vTop, vBottom);
+  out.texCoords[0] = Vec2(uLeft, vBottom);
+  out.texCoords[1] = Vec2(uRight, vBottom);
+  out.texCoords[2] = Vec2(uRight, vTop);
+  out.texCoords[3] = Vec2(uLeft, vTop);
   return true;
 }
 
-void TMXLayer::buildGeometry(bool spanFix) {
+void TMXLayer::buildGeometry() {
   quads_.clear();
   rowStarts_.assign(1, 0);
   reachLeft_ = reachRight_ = reachDown_ = reachUp_ = 0;
@@ -125,7 +114,7 @@ void TMXLayer::buildGeometry(bool spanFix) {
     for (int col = 0; col < info_.widthTiles; ++col) {
       uint32_t raw = info_.gids[static_cast<size_t>(row) * info_.widthTiles + col];
       TileQuad quad;
-      if ((raw & kTMXFlippedMask) == 0 || !makeQuad(col, row, raw, spanFix, quad)) continue;
+      if ((raw & kTMXFlippedMask) == 0 || !makeQuad(col, row, raw, quad)) continue;
       float cellLeft = col * tileWidthPx_, cellBottom = mapHeightPx_ - (row + 1) * tileHeightPx_;
       reachLeft_ = std::max(reachLeft_, cellLeft - quad.corners[0].x);
       reachRight_ = std::max(reachRight_, quad.corners[2].x - (cellLeft + tileWidthPx_));
@@ -136,7 +125,6 @@ void TMXLayer::buildGeometry(bool spanFix) {
     rowStarts_.push_back(quads_.size());
   }
   geometryDirty_ = false;
-  builtWithSpanFix_ = spanFix;
   verticesValid_ = false;
   ++geometryBuilds_;
 }
@@ -189,8 +177,8 @@ void TMXLayer::fillVertices(const AffineTransform& nodeToWorld, const Rect& clip
   size_t mostQuads = 0;
   for (size_t i = 0; i < runCount_; ++i) mostQuads = std::max(mostQuads, runs_[i].vertices.size() / 4);
   for (size_t q = quadIndices_.size() / 6; q < mostQuads; ++q) {
-    int base = static_cast<int>(q * 4);
-    quadIndices_.insert(quadIndices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    // The renderer's own split of a quad, which its software back end blits as a rectangle.
+    for (int k : Renderer::kQuadIndices) quadIndices_.push_back(static_cast<int>(q * 4) + k);
   }
   verticesValid_ = true;
   filledTransform_ = nodeToWorld;
@@ -200,8 +188,7 @@ void TMXLayer::fillVertices(const AffineTransform& nodeToWorld, const Rect& clip
 }
 
 void TMXLayer::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
-  bool spanFix = TMXTileAtlas::needsSpanFix(renderer);
-  if (geometryDirty_ || spanFix != builtWithSpanFix_) buildGeometry(spanFix);
+  if (geometryDirty_) buildGeometry();
   Color4B color(getDisplayedColor(), getDisplayedOpacity());
   if (color.a == 0 || quads_.empty()) return;
   Rect clip = renderer->getClipInDesign();

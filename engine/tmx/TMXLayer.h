@@ -56,7 +56,7 @@ class TMXLayer : public Node {
     Texture2D* texture = nullptr;
     int col = 0;
     Vec2 corners[4];    // bottom-left, bottom-right, top-right, top-left, node space
-    Vec2 texCoords[4];  // the texel that belongs at each corner (flips applied)
+    Vec2 texCoords[4];  // the texture point at each corner (flips applied)
   };
   struct Run {  // consecutive quads of one texture, ready to draw
     Texture2D* texture = nullptr;
@@ -68,8 +68,8 @@ class TMXLayer : public Node {
 
   bool initWithInfo(std::shared_ptr<const TMXTileAtlas> atlas, const TMXLayerInfo& layer, const TMXMapInfo& map);
   bool cellIndex(const Vec2& tileCoordinate, size_t& index) const;
-  void buildGeometry(bool spanFix);
-  bool makeQuad(int col, int row, uint32_t rawGid, bool spanFix, TileQuad& out) const;
+  void buildGeometry();
+  bool makeQuad(int col, int row, uint32_t rawGid, TileQuad& out) const;
   CellRange visibleCells(const AffineTransform& nodeToWorld, const Rect& clip) const;
   void fillVertices(const AffineTransform& nodeToWorld, const Rect& clip, const Color4B& color);
   void appendQuad(const TileQuad& quad, const AffineTransform& nodeToWorld, const Color4B& color);
@@ -83,11 +83,10 @@ class TMXLayer : public Node {
   std::vector<size_t> rowStarts_;     // rowStarts_[row] .. rowStarts_[row + 1] are that row's quads
   float reachLeft_ = 0, reachRight_ = 0, reachDown_ = 0, reachUp_ = 0;  // how far quads leave their cells
   bool geometryDirty_ = true;
-  bool builtWithSpanFix_ = false;  // texture spans widened for the software renderer
 
   std::vector<Run> runs_;
   size_t runCount_ = 0;
-  std::vector<int> quadIndices_;  // 0 1 2 0 2 3, 4 5 6 4 6 7, ... shared by every run
+  std::vector<int> quadIndices_;  // Renderer::kQuadIndices for quad 0, 1, 2, ... shared by every run
   bool verticesValid_ = false;
   AffineTransform filledTransform_;
   Rect filledClip_;

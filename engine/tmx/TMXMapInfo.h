@@ -18,7 +18,7 @@ enum TMXTileFlags : uint32_t {
   kTMXTileVerticalFlag = 0x40000000u,
   kTMXTileDiagonalFlag = 0x20000000u,
   kTMXTileHexRotationFlag = 0x10000000u,  // hexagonal maps only; cleared elsewhere
-  kTMXFlipedAll = 0xE0000000u,
+  kTMXFlippedAll = 0xE0000000u,
   kTMXFlippedMask = 0x0FFFFFFFu,  // the gid without any flag bit
 };
 
@@ -70,28 +70,27 @@ struct TMXTilesetInfo {
 
 enum class TMXLayerKind { Tile, Image };
 
-// A drawable layer after flattening groups: offsets, opacity and visibility already composed.
-struct TMXLayerInfo {
-  TMXLayerKind kind = TMXLayerKind::Tile;
+// What every kind of layer has, after flattening groups: offsets, opacity, visibility and tint
+// already composed with those of the enclosing groups.
+struct TMXLayerCommon {
   std::string name;
   int id = 0;
-  int widthTiles = 0, heightTiles = 0;
   float opacity = 1.0f;
   bool visible = true;
   float offsetXPx = 0, offsetYPx = 0;  // +y down, as in the file
   TMXColor tint;                       // multiplied into every texel (white = none)
   ValueMap properties;
+};
+
+// A drawable layer: tiles or one picture.
+struct TMXLayerInfo : TMXLayerCommon {
+  TMXLayerKind kind = TMXLayerKind::Tile;
+  int widthTiles = 0, heightTiles = 0;
   std::vector<uint32_t> gids;  // row by row from the top-left, flag bits kept (tile layers)
   TMXImageInfo image;          // image layers
 };
 
-struct TMXObjectGroupInfo {
-  std::string name;
-  int id = 0;
-  float opacity = 1.0f;
-  bool visible = true;
-  float offsetXPx = 0, offsetYPx = 0;  // composed with enclosing groups, +y down
-  ValueMap properties;
+struct TMXObjectGroupInfo : TMXLayerCommon {
   // Each object a ValueMap already in the game's convention (see TMXObjectGroup.h).
   ValueVector objects;
 };

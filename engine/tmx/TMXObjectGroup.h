@@ -4,9 +4,12 @@
 // y up from the map's bottom-left (a tile object's bottom edge is Tiled's y); "width", "height";
 // "name", "type" (also from "class"), "rotation" (degrees clockwise), "id"; "gid" for tile
 // objects (flag bits cleared; "flipX"/"flipY"/"flipDiagonal" when set); "points" or "polylinePoints"
-// (ValueVector of {x, y}, y up, relative to the object's x/y anchor) for polygons; "ellipse" /
-// "point" (true) for those shapes; "visible" (false only when hidden); and every custom property
-// with its declared type. Keys an object does not have are absent.
+// (ValueVector of {x, y}, y up, relative to the object's x/y anchor) for polygons and polylines;
+// "ellipse" / "point" (true) for those shapes; "text" for text objects; "visible" when the file
+// says; and every custom property with its declared type (int, float, bool, string; colours as
+// "#AARRGGBB" text; file paths resolved like the map's own). A tile object also takes its tile's
+// class and properties where it has none of its own. A property never replaces a key the object
+// already has from the file. Keys an object does not have are absent.
 #pragma once
 
 #include <string>  // names

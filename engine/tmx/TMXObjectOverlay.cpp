@@ -71,16 +71,12 @@ std::vector<Vec2> outline(const ValueMap& object, bool& closed) {
 void drawTileImage(Renderer* renderer, const AffineTransform& toWorld, const TMXTileAtlas& atlas,
                    const ValueMap& object) {
   uint32_t gid = static_cast<uint32_t>(object.at("gid").asInt());
+  if (flag(object, "flipDiagonal")) gid |= kTMXTileDiagonalFlag;
   TMXTileAtlas::TileImage image;
   if (!atlas.find(gid, image)) return;
   float w = number(object, "width"), h = number(object, "height");
-  float left = image.u0, right = image.u1, top = image.v0, bottom = image.v1;
-  if (TMXTileAtlas::needsSpanFix(renderer)) {
-    TMXTileAtlas::widenSpan(left, right, image.texelU);
-    TMXTileAtlas::widenSpan(top, bottom, image.texelV);
-  }
-  float u0 = flag(object, "flipX") ? right : left, u1 = flag(object, "flipX") ? left : right;
-  float v0 = flag(object, "flipY") ? bottom : top, v1 = flag(object, "flipY") ? top : bottom;
+  float u0 = flag(object, "flipX") ? image.u1 : image.u0, u1 = flag(object, "flipX") ? image.u0 : image.u1;
+  float v0 = flag(object, "flipY") ? image.v1 : image.v0, v1 = flag(object, "flipY") ? image.v0 : image.v1;
   Color4B white = Color4B::WHITE;
   Vertex quad[4] = {{toWorld.apply(place(object, Vec2(0, 0))), white, Vec2(u0, v1)},
                     {toWorld.apply(place(object, Vec2(w, 0))), white, Vec2(u1, v1)},

@@ -41,8 +41,8 @@ class MapReader {
   bool readMapAttributes(const pugi::xml_node& map);
   bool readChildren(const pugi::xml_node& parent, const GroupState& group);
   GroupState compose(const pugi::xml_node& layer, const GroupState& group);
-  // A layer's common attributes, composed with its groups'.
-  TMXLayerInfo startLayer(const pugi::xml_node& node, const GroupState& group, TMXLayerKind kind);
+  // Any layer's common attributes, composed with its groups'; returns the composed state.
+  GroupState readCommon(const pugi::xml_node& node, const GroupState& group, TMXLayerCommon& out);
   bool readTileLayer(const pugi::xml_node& layer, const GroupState& group);
   bool readLayerData(const pugi::xml_node& data, TMXLayerInfo& layer);
   bool checkGids(const TMXLayerInfo& layer);
@@ -131,23 +131,22 @@ GroupState MapReader::compose(const pugi::xml_node& layer, const GroupState& gro
   return state;
 }
 
-TMXLayerInfo MapReader::startLayer(const pugi::xml_node& node, const GroupState& group, TMXLayerKind kind) {
+GroupState MapReader::readCommon(const pugi::xml_node& node, const GroupState& group, TMXLayerCommon& out) {
   GroupState state = compose(node, group);
-  TMXLayerInfo layer;
-  layer.kind = kind;
-  layer.name = node.attribute("name").value();
-  layer.id = ctx_.intAttr(node, "id", 0, file_);
-  layer.opacity = state.opacity;
-  layer.visible = state.visible;
-  layer.offsetXPx = state.offsetXPx;
-  layer.offsetYPx = state.offsetYPx;
-  layer.tint = state.tint;
-  ctx_.readProperties(node, file_, layer.properties);
-  return layer;
+  out.name = node.attribute("name").value();
+  out.id = ctx_.intAttr(node, "id", 0, file_);
+  out.opacity = state.opacity;
+  out.visible = state.visible;
+  out.offsetXPx = state.offsetXPx;
+  out.offsetYPx = state.offsetYPx;
+  out.tint = state.tint;
+  ctx_.readProperties(node, file_, out.properties);
+  return state;
 }
 
 bool MapReader::readTileLayer(const pugi::xml_node& node, const GroupState& group) {
-  TMXLayerInfo layer = startLayer(node, group, TMXLayerKind::Tile);
+  TMXLayerInfo layer;
+  readCommon(node, group, layer);
   layer.widthTiles = ctx_.intAttr(node, "width", out_.widthTiles, file_);
   layer.heightTiles = ctx_.intAttr(node, "height", out_.heightTiles, file_);
   if (ctx_.failed()) return false;
@@ -195,7 +194,9 @@ bool MapReader::checkGids(const TMXLayerInfo& layer) {
 }
 
 bool MapReader::readImageLayer(const pugi::xml_node& node, const GroupState& group) {
-  TMXLayerInfo layer = startLayer(node, group, TMXLayerKind::Image);
+  TMXLayerInfo layer;
+  layer.kind = TMXLayerKind::Image;
+  readCommon(node, group, layer);
   // x/y are the old spelling of the offsets.
   layer.offsetXPx += ctx_.floatAttr(node, "x", 0, file_);
   layer.offsetYPx += ctx_.floatAttr(node, "y", 0, file_);
@@ -213,15 +214,8 @@ bool MapReader::readImageLayer(const pugi::xml_node& node, const GroupState& gro
 }
 
 bool MapReader::readObjectGroup(const pugi::xml_node& node, const GroupState& parent) {
-  GroupState state = compose(node, parent);
   TMXObjectGroupInfo group;
-  group.name = node.attribute("name").value();
-  group.id = ctx_.intAttr(node, "id", 0, file_);
-  group.opacity = state.opacity;
-  group.visible = state.visible;
-  group.offsetXPx = state.offsetXPx;
-  group.offsetYPx = state.offsetYPx;
-  ctx_.readProperties(node, file_, group.properties);
+  GroupState state = readCommon(node, parent, group);
   if (ctx_.failed()) return false;
   for (pugi::xml_node object : node.children("object")) {
     ValueMap values;

@@ -1,13 +1,12 @@
 #include "engine/tmx/TMXTileAtlas.h"
 
-#include <SDL.h>  // padded, colour-keyed copies of the pictures
+#include <SDL.h>  // colour-keyed and transposed copies of pictures
 
 #include <filesystem>  // content or disk paths
 
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
-#include "engine/Renderer.h"
 #include "engine/Texture2D.h"
 
 namespace eng {
@@ -30,6 +29,14 @@ void applyColorKey(SDL_Surface* surface, const TMXColor& key) {
   }
 }
 
+Texture2D* keep(Texture2D* texture) {
+  if (texture) {
+    texture->retain();
+    texture->setAliasTexParameters();  // nearest sampling: no bleeding between neighbouring tiles
+  }
+  return texture;
+}
+
 }  // namespace
 
 TMXTileAtlas::TMXTileAtlas(const TMXMapInfo& map)
@@ -49,90 +56,92 @@ TMXTileAtlas::TMXTileAtlas(const TMXMapInfo& map)
 }
 
 TMXTileAtlas::~TMXTileAtlas() {
-  for (auto& [key, picture] : pictures_) {
-    if (picture.texture) picture.texture->release();
+  for (auto& [key, texture] : textures_) {
+    if (texture) texture->release();
   }
-}
-
-bool TMXTileAtlas::needsSpanFix(const Renderer* renderer) {
-  SDL_RendererInfo info;
-  return renderer && renderer->getSDLRenderer() && SDL_GetRendererInfo(renderer->getSDLRenderer(), &info) == 0 &&
-         (info.flags & SDL_RENDERER_SOFTWARE);
+  for (auto& [original, copy] : transposed_) {
+    if (copy) copy->release();
+  }
 }
 
 void TMXTileAtlas::load(const TMXImageInfo& image) {
   std::string key = pictureKey(image);
-  if (pictures_.count(key)) return;
-  Picture& picture = pictures_[key];  // a miss is remembered too, so it is logged once
+  if (textures_.count(key)) return;
+  Texture2D*& texture = textures_[key];  // a miss is remembered too, so it is logged once
   std::string realPath = fromContent_ ? FileUtils::getInstance()->fullPathForFilename(image.source) : image.source;
   std::error_code ec;
   if (realPath.empty() || !std::filesystem::is_regular_file(realPath, ec)) {
     logError("%s: picture \"%s\" not found; what uses it draws nothing", mapFile_.c_str(), image.source.c_str());
     return;
   }
-  picture.texture = loadPadded(image, realPath);
-  if (!picture.texture) return;
-  picture.texture->retain();
-  picture.texture->setAliasTexParameters();  // nearest sampling: no bleeding between neighbouring tiles
-  picture.widthPx = static_cast<float>(picture.texture->getPixelsWide() - kPaddingTexels);
-  picture.heightPx = static_cast<float>(picture.texture->getPixelsHigh() - kPaddingTexels);
-}
-
-Texture2D* TMXTileAtlas::loadPadded(const TMXImageInfo& image, const std::string& realPath) {
-  SDL_Surface* original = loadImageFile(realPath);
-  SDL_Surface* padded =
-      original ? SDL_CreateRGBSurfaceWithFormat(0, original->w + kPaddingTexels, original->h + kPaddingTexels, 32,
-                                                SDL_PIXELFORMAT_RGBA32) : nullptr;
-  Texture2D* texture = nullptr;
-  if (padded) {
-    SDL_FillRect(padded, nullptr, 0);
-    SDL_SetSurfaceBlendMode(original, SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(original, nullptr, padded, nullptr);
-    if (image.hasTransparentColor) applyColorKey(padded, image.transparentColor);
-    texture = Texture2D::createWithSurface(padded, image.source);
+  SDL_Surface* surface = loadImageFile(realPath);
+  if (!surface) {
+    logError("%s: picture \"%s\" cannot be read", mapFile_.c_str(), image.source.c_str());
+    return;
   }
-  if (!texture) logError("%s: picture \"%s\" cannot be read", mapFile_.c_str(), image.source.c_str());
-  if (padded) SDL_FreeSurface(padded);
-  if (original) SDL_FreeSurface(original);
-  return texture;
+  if (image.hasTransparentColor) applyColorKey(surface, image.transparentColor);
+  texture = keep(Texture2D::createWithSurface(surface, image.source));
+  SDL_FreeSurface(surface);
 }
 
-TMXTileAtlas::Picture TMXTileAtlas::picture(const TMXImageInfo& image) const {
-  auto it = pictures_.find(pictureKey(image));
-  return it == pictures_.end() ? Picture{} : it->second;
+Texture2D* TMXTileAtlas::transposed(Texture2D* texture) const {
+  auto it = transposed_.find(texture);
+  if (it != transposed_.end()) return it->second;
+  const SDL_Surface* source = texture->getSurface();
+  SDL_Surface* copy = source ? SDL_CreateRGBSurfaceWithFormat(0, source->h, source->w, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
+  Texture2D* result = nullptr;
+  if (copy) {
+    for (int y = 0; y < source->h; ++y) {
+      const auto* from = static_cast<const uint32_t*>(source->pixels) + y * (source->pitch / 4);
+      for (int x = 0; x < source->w; ++x) {
+        static_cast<uint32_t*>(copy->pixels)[x * (copy->pitch / 4) + y] = from[x];
+      }
+    }
+    result = keep(Texture2D::createWithSurface(copy, texture->getPath() + " (transposed)"));
+    SDL_FreeSurface(copy);
+  }
+  transposed_[texture] = result;
+  return result;
+}
+
+Texture2D* TMXTileAtlas::imageTexture(const TMXImageInfo& image) const {
+  auto it = textures_.find(pictureKey(image));
+  return it == textures_.end() ? nullptr : it->second;
 }
 
 bool TMXTileAtlas::isValidGid(uint32_t gid) const { return tilesetsOnly_.tilesetForGid(gid) != nullptr; }
 
-bool TMXTileAtlas::find(uint32_t gid, TileImage& out) const {
-  const TMXTilesetInfo* tileset = tilesetsOnly_.tilesetForGid(gid);
+bool TMXTileAtlas::find(uint32_t rawGid, TileImage& out) const {
+  const TMXTilesetInfo* tileset = tilesetsOnly_.tilesetForGid(rawGid);
   if (!tileset || tileset->missing) return false;
-  int localId = static_cast<int>((gid & kTMXFlippedMask) - tileset->firstGid);
+  int localId = static_cast<int>((rawGid & kTMXFlippedMask) - tileset->firstGid);
   out.offsetXPx = static_cast<float>(tileset->tileOffsetXPx);
   out.offsetYPx = static_cast<float>(tileset->tileOffsetYPx);
   int x = 0, y = 0, w = 0, h = 0;
-  Picture source;
   if (tileset->hasImage) {
-    source = picture(tileset->image);
+    out.texture = imageTexture(tileset->image);
     if (!tileset->sourceRect(localId, x, y, w, h)) return false;
   } else {
     const TMXTileInfo& tile = tileset->tiles.at(localId);  // present: tilesetForGid checked it
-    source = picture(tile.image);
+    out.texture = imageTexture(tile.image);
+    if (!out.texture) return false;
     x = tile.imageX;
     y = tile.imageY;
-    w = tile.imageWidthPx > 0 ? tile.imageWidthPx : static_cast<int>(source.widthPx);
-    h = tile.imageHeightPx > 0 ? tile.imageHeightPx : static_cast<int>(source.heightPx);
+    w = tile.imageWidthPx > 0 ? tile.imageWidthPx : out.texture->getPixelsWide();
+    h = tile.imageHeightPx > 0 ? tile.imageHeightPx : out.texture->getPixelsHigh();
   }
-  if (!source.texture) return false;
-  float texW = static_cast<float>(source.texture->getPixelsWide());
-  float texH = static_cast<float>(source.texture->getPixelsHigh());
-  out.texture = source.texture;
+  if (out.texture && (rawGid & kTMXTileDiagonalFlag)) {
+    out.texture = transposed(out.texture);  // the tile's rectangle turns over with it
+    std::swap(x, y);
+    std::swap(w, h);
+  }
+  if (!out.texture) return false;
+  float texW = static_cast<float>(out.texture->getPixelsWide());
+  float texH = static_cast<float>(out.texture->getPixelsHigh());
   out.u0 = x / texW;
   out.v0 = y / texH;
   out.u1 = (x + w) / texW;
   out.v1 = (y + h) / texH;
-  out.texelU = 1 / texW;
-  out.texelV = 1 / texH;
   out.widthPx = static_cast<float>(w);
   out.heightPx = static_cast<float>(h);
   return true;

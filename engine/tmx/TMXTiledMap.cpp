@@ -25,7 +25,8 @@ bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile) {
   }
   auto atlas = std::make_shared<const TMXTileAtlas>(info_);
   atlas_ = atlas;
-  int z = 0;
+  // Layers sit below z 0, so whatever the game adds to the map at the default depth is drawn over them.
+  int z = -static_cast<int>(info_.layers.size());
   for (const TMXLayerInfo& layer : info_.layers) {
     Node* node = layer.kind == TMXLayerKind::Tile ? static_cast<Node*>(TMXLayer::create(atlas, layer, info_))
                                                   : static_cast<Node*>(TMXImageLayer::create(atlas, layer, info_));

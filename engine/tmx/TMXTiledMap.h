@@ -1,5 +1,6 @@
-// A Tiled map as a node: its tile and image layers are child nodes in drawing order, its object
-// layers are data for the game (see TMXObjectGroup.h). The node's content size is the map's size
+// A Tiled map as a node: its tile and image layers are child nodes in drawing order (local
+// z-orders -N .. -1, under anything added at z 0 or above), its object layers are data for the
+// game (see TMXObjectGroup.h). The node's content size is the map's size
 // in pixels; its origin is the map's bottom-left, y up. Opacity and colour cascade to the layers.
 #pragma once
 

@@ -2,22 +2,19 @@
 // the UI layer, and what happens when the screen that asked for the share is gone.
 #include <gtest/gtest.h>  // the test framework
 
-#include <cstdlib>     // mkdtemp
-#include <filesystem>  // temp directories
-#include <string>      // texts
-#include <vector>      // expected calls
+#include <string>  // texts
+#include <vector>  // expected calls
 
 #include "DataStore.h"
 #include "FBListener.h"
 #include "GameSingleton.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "platform/FacebookService.h"
 #include "platform/HostActivity.h"
-#include "tests/platform/ServiceFakes.h"
+#include "tests/platform/ServiceTestSupport.h"
 
 namespace {
 
@@ -27,12 +24,6 @@ constexpr const char* kNoticeName = "share_reward_notice";
 class FBListenerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brimvale-fb-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
-    eng::FileUtils* files = eng::FileUtils::getInstance();
-    files->setContentRoot(std::string(BRIMVALE_SOURCE_DIR) + "/tests/fixtures/services");
-    files->setWritablePath(dir_);
     host::setDeviceIdOverride("services-test-device");
     DataStore::Release();
     store = DataStore::GetInstance();
@@ -52,7 +43,6 @@ class FBListenerTest : public ::testing::Test {
     eng::Director::destroyInstance();
     eng::AutoreleasePool::getInstance()->clear();
     DataStore::Release();
-    std::filesystem::remove_all(dir_);
   }
 
   void Share() { FBListener::GetInstance()->onSharedSuccess("posted"); }
@@ -69,14 +59,12 @@ class FBListenerTest : public ::testing::Test {
     return latest;
   }
 
+  servicetest::SaveFolder folder;
   servicetest::FakePlayGames playGames;
   servicetest::FakeAnalytics analytics;
   DataStore* store = nullptr;
   eng::Director* director = nullptr;
   eng::Node* ui = nullptr;
-
- private:
-  std::string dir_;
 };
 
 TEST_F(FBListenerTest, FiveSharesPayFiveDownToOneAndLaterSharesPayNothing) {

@@ -2,24 +2,21 @@
 // available/unavailable rules, and with the desktop's local service end to end.
 #include <gtest/gtest.h>  // the test framework
 
-#include <cstdlib>     // mkdtemp
-#include <filesystem>  // temp directories
 #include <functional>  // the operations under test
+#include <map>         // the local records
 #include <string>      // log text
 #include <vector>      // expected calls
 
 #include "DataStore.h"
 #include "GameSharing.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/Label.h"
-#include "engine/Log.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "platform/DesktopPlayGames.h"
 #include "platform/HostActivity.h"
 #include "platform/PlayGamesPanel.h"
-#include "tests/platform/ServiceFakes.h"
+#include "tests/platform/ServiceTestSupport.h"
 
 namespace {
 
@@ -28,39 +25,18 @@ using Calls = std::vector<std::string>;
 class GameSharingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brimvale-gpg-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
-    eng::FileUtils* files = eng::FileUtils::getInstance();
-    files->setContentRoot(std::string(BRIMVALE_SOURCE_DIR) + "/tests/fixtures/services");
-    files->setWritablePath(dir_);
     host::setDeviceIdOverride("services-test-device");
     DataStore::Release();
     ASSERT_TRUE(DataStore::GetInstance()->Init());
   }
+  void TearDown() override { DataStore::Release(); }
 
-  void TearDown() override {
-    eng::setLogFile("");
-    eng::setLogLevel(eng::LogLevel::Info);
-    DataStore::Release();
-    std::filesystem::remove_all(dir_);
-  }
-
-  // Every log line (debug ones too) written while action runs.
+  // Debug lines too: that is where these go.
   std::string LogOf(const std::function<void()>& action) {
-    std::string path = dir_ + "captured.log";
-    eng::setLogLevel(eng::LogLevel::Debug);
-    eng::setLogFile(path);
-    action();
-    eng::setLogFile("");
-    eng::setLogLevel(eng::LogLevel::Info);
-    std::string text;
-    eng::FileUtils::readFile(path, text);
-    std::filesystem::remove(path);
-    return text;
+    return servicetest::CaptureLog(folder, action, eng::LogLevel::Debug);
   }
 
-  std::string dir_;
+  servicetest::SaveFolder folder;
 };
 
 class GameSharingFakeTest : public GameSharingTest {

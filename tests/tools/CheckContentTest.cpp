@@ -1,5 +1,6 @@
 // brimvale-tool check-content, run as the real binary: on the shipped content, and on copies of
-// the shipped tables broken one way at a time by the fixtures in tests/fixtures/content/.
+// the shipped tables with small skeletons and maps from tests/fixtures/content/, broken one way
+// at a time.
 #include <sys/wait.h>  // the tool's exit status
 #include <unistd.h>    // getpid, for unique folders
 
@@ -8,6 +9,7 @@
 #include <fstream>     // writing tables
 #include <sstream>     // reading files
 #include <string>      // command lines and output
+#include <vector>      // the stages of a made-up world map
 
 #include <gtest/gtest.h>              // test framework
 #include <rapidjson/document.h>       // merging overlays into tables
@@ -20,6 +22,7 @@ namespace {
 
 const fs::path kRepo = BRIMVALE_SOURCE_DIR;
 const fs::path kFixtures = kRepo / "tests" / "fixtures" / "content";
+const fs::path kNames = kRepo / "tools" / "content-names" / "names.json";
 const std::string kTool = BRIMVALE_BINARY_DIR "/brimvale-tool";
 
 struct ToolRun {
@@ -74,16 +77,25 @@ class ContentCopy {
   }
   ~ContentCopy() { fs::remove_all(root_); }
 
-  void Overlay(const std::string& table, const fs::path& overlayFile) {
+  // Merges the overlay into the JSON file at path (a table, a skeleton).
+  void Overlay(const std::string& path, const fs::path& overlayFile) {
     rapidjson::Document doc, overlay;
-    doc.Parse(ReadFile(root_ / "datatable" / table).c_str());
+    doc.Parse(ReadFile(root_ / path).c_str());
     overlay.Parse(ReadFile(overlayFile).c_str());
     ASSERT_FALSE(doc.HasParseError() || overlay.HasParseError()) << overlayFile;
     Merge(doc, overlay, doc.GetAllocator());
     rapidjson::StringBuffer out;
     rapidjson::Writer<rapidjson::StringBuffer> writer(out);
     doc.Accept(writer);
-    Write("datatable/" + table, out.GetString());
+    Write(path, out.GetString());
+  }
+  void Remove(const std::string& path) { fs::remove(root_ / path); }
+  // The fixture figure as the skeleton stem.json + stem.atlas, with its page beside them.
+  void InstallFigure(const std::string& stem) {
+    fs::path dir = kFixtures / "skeleton";
+    Write(stem + ".json", ReadFile(dir / "figure.json"));
+    Write(stem + ".atlas", ReadFile(dir / "figure.atlas"));
+    Write((fs::path(stem).parent_path() / "figure.png").string(), ReadFile(dir / "figure.png"));
   }
   void Write(const std::string& path, const std::string& text) {
     fs::create_directories((root_ / path).parent_path());
@@ -93,6 +105,11 @@ class ContentCopy {
   ToolRun Check(const std::string& extra = "") {
     return RunTool("--resources '" + root_.string() + "' --sources '" + (kFixtures / "src").string() +
                    "' --names none " + extra);
+  }
+  // The same with the shared names list, which gives each character its role and attack event.
+  ToolRun CheckWithNames() {
+    return RunTool("--resources '" + root_.string() + "' --sources '" + (kFixtures / "src").string() + "' --names '" +
+                   kNames.string() + "' --allow-missing-art");
   }
 
  private:
@@ -147,7 +164,7 @@ TEST(CheckContent, EachBrokenTableIsReportedWithItsFileAndKey) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.overlay);
     ContentCopy content(c.overlay);
-    content.Overlay(c.table, kFixtures / "overlays" / (std::string(c.overlay) + ".json"));
+    content.Overlay("datatable/" + std::string(c.table), kFixtures / "overlays" / (std::string(c.overlay) + ".json"));
     ToolRun run = content.Check("--allow-missing-art");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(HasLine(run.output, c.problem)) << run.output;
@@ -202,4 +219,103 @@ TEST(CheckContent, BadArgumentsPrintTheUsage) {
   ToolRun run = RunTool("--resources");
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.output.find("usage: brimvale-tool check-content"), std::string::npos) << run.output;
+}
+
+TEST(CheckContent, EachSkeletonIsLoadedAndCheckedForWhatItsRolePlays) {
+  struct Case {
+    const char* overlay;  // "" = the complete fixture figure
+    const char* stem;
+    const char* problem;  // null = no problem
+  };
+  const Case cases[] = {
+      {"", "chars/peter/peter", nullptr},
+      {"skeleton_attack_without_events", "chars/peter/peter",
+       "chars/peter/peter.json: animation \"attack\": no event \"hit\", the blow the battle deals for a melee character "
+       "(needed by character \"peter\" (datatable/character.json))"},
+      {"skeleton_without_pot", "chars/aria/aria",
+       "chars/aria/aria.json: no animation \"pot\" (needed by character \"aria\" (datatable/character.json))"},
+      {"skeleton_without_hp_bone", "chars/lina/lina",
+       "chars/lina/lina.json: no bone \"hp\" (needed by character \"lina\" (datatable/character.json))"},
+      {"skeleton_idle_without_time", "effect/gone/gone",
+       "effect/gone/gone.json: animation \"idle\": lasts no time, so it never completes and the effect never goes back "
+       "to its pool (needed by the names list)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stem) + " " + c.overlay);
+    ContentCopy content(std::string("skeleton-") + c.overlay);
+    content.InstallFigure(c.stem);
+    if (*c.overlay) content.Overlay(std::string(c.stem) + ".json", kFixtures / "overlays" / (std::string(c.overlay) + ".json"));
+    ToolRun run = content.CheckWithNames();
+    EXPECT_EQ(run.exitCode, c.problem ? 1 : 0) << run.output;
+    if (c.problem) EXPECT_TRUE(HasLine(run.output, c.problem)) << run.output;
+    EXPECT_NE(run.output.find(c.problem ? "check-content: 1 problems" : "check-content: 0 problems"), std::string::npos)
+        << run.output;
+  }
+}
+
+TEST(CheckContent, ASkeletonTheEngineCannotLoadIsAProblemAndItsPagesMustExist) {
+  ContentCopy content("skeleton-broken");
+  content.InstallFigure("chars/peter/peter");
+  content.Write("chars/peter/peter.json", "{\"bones\": [");
+  content.InstallFigure("chars/lina/lina");
+  content.Remove("chars/lina/figure.png");
+  ToolRun run = content.CheckWithNames();
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find("chars/peter/peter.json: does not load: "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("check-content: 1 problems"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("  chars/lina/figure.png  (chars/lina/lina.atlas)"), std::string::npos) << run.output;
+}
+
+TEST(CheckContent, EachMapMissingWhatItsSceneReadsIsReported) {
+  struct Case {
+    const char* fixture;
+    const char* path;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"stage_without_spawner.tmx", "map/stage_meadow.tmx",
+       "map/stage_meadow.tmx: no \"spawner\" object, so the stage releases no waves"},
+      {"stage_wall_on_formation.tmx", "map/stage_meadow.tmx",
+       "map/stage_meadow.tmx: the hero of formation slot 2 stands at (405, 351), inside the wall \"rock\""},
+      {"story_with_gap.tmx", "map/opening.tmx", "map/opening.tmx: cut 1: no picture, so the story breaks off before it"},
+      {"home_wall_on_portal.tmx", "map/Zone_character.tmx",
+       "map/Zone_character.tmx: the portal of dungeon \"forest\" stands at (640, 520), inside the wall \"rock\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    ContentCopy content(c.fixture);
+    content.Write(c.path, ReadFile(kFixtures / "map" / c.fixture));
+    ToolRun run = content.Check("--allow-missing-art");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(HasLine(run.output, c.problem)) << run.output;
+    EXPECT_NE(run.output.find("check-content: 1 problems"), std::string::npos) << run.output;
+  }
+}
+
+// A world map with a zone for every stage but 7, and two for stage 9.
+std::string WorldMapWithout7AndTwice9() {
+  std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" renderorder="right-down" width="100" height="9" tilewidth="80" tileheight="80" infinite="0">
+ <objectgroup id="1" name="Object Layer 1">
+)";
+  std::vector<int> stages = {1, 2, 3, 4, 5, 6, 8, 9, 9};
+  for (int stage = 10; stage <= 150; ++stage) stages.push_back(stage);
+  int id = 1;
+  for (int stage : stages) {
+    xml += "  <object id=\"" + std::to_string(id++) + "\" name=\"stage_meadow\" type=\"zone\" x=\"" + std::to_string(stage * 50) +
+           "\" y=\"300\" width=\"40\" height=\"40\"><properties><property name=\"img\" value=\"tower_meadow\"/>" +
+           "<property name=\"index\" value=\"" + std::to_string(stage) + "\"/></properties></object>\n";
+  }
+  return xml + " </objectgroup>\n</map>\n";
+}
+
+TEST(CheckContent, TheWorldMapNeedsOneZonePerStageInOrder) {
+  ContentCopy content("worldmap");
+  content.Write("map/worldmap/worldmap.tmx", WorldMapWithout7AndTwice9());
+  ToolRun run = content.Check("--allow-missing-art");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(HasLine(run.output, "map/worldmap/worldmap.tmx: zone \"9\": a second zone for this stage, which the world map ignores"))
+      << run.output;
+  EXPECT_TRUE(HasLine(run.output, "map/worldmap/worldmap.tmx: no zone for stage 7")) << run.output;
+  EXPECT_NE(run.output.find("check-content: 2 problems"), std::string::npos) << run.output;
 }

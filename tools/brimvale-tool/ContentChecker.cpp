@@ -10,7 +10,11 @@
 #include <rapidjson/document.h>    // the tables
 #include <rapidjson/error/en.h>    // parse error texts
 
+#include "AttackEvents.h"
 #include "ContentSourceScan.h"
+#include "MapCheck.h"
+#include "SkeletonCheck.h"
+#include "SkeletonNeed.h"
 #include "engine/FileUtils.h"
 #include "engine/tmx/TMXParser.h"
 
@@ -21,6 +25,18 @@ namespace {
 
 const char* const kLanguages[] = {"en", "ko"};
 const int kNormalStages = 150;
+
+// The maps and figures the game opens by their fixed names.
+const char* const kWorldMap = "map/worldmap/worldmap.tmx";
+const char* const kGalleryMap = "map/worldmap/show_enemy.tmx";
+const char* const kHomeMaps[] = {"map/Zone_character.tmx", "map/Zone_character1.tmx"};
+const char* const kLevelUpFigure = "chars/aria_levelup/aria_levelup";
+
+// What every battle figure plays and where the battle reads its bars and shots.
+const char* const kFigureAnimations[] = {"idle", "walk", "attack", "attacked", "happy"};
+const char* const kFigureBones[] = {"hp", "fire_pos"};
+// The hero's looks also channel the laser and brew potions at home.
+const char* const kHeroLookAnimations[] = {"laser", "pot"};
 const int kLevelsPerStar = 15;
 
 // The ten tables, in the order the game loads them, with their single top-level member.
@@ -155,6 +171,7 @@ class Checker {
 
   ContentReport Run() {
     LoadTables();
+    LoadNamesList();
     CheckCharacters();
     CheckLevels();
     for (const char* file : {"loc.json", "story.json", "char_story.json"}) CheckTexts(file, false);
@@ -169,6 +186,7 @@ class Checker {
     CheckSources();
     CheckNamesList();
     CheckMaps();
+    CheckSkeletons();
     for (const auto& [path, by] : missing_) report_.missingArt.push_back({path, by});
     return report_;
   }
@@ -183,20 +201,41 @@ class Checker {
     std::error_code error;
     return fs::is_regular_file(fs::path(options_.resourcesDir) / path, error);
   }
+  static bool InsideRoot(const std::string& path) {
+    fs::path p(path);
+    return !p.is_absolute() && std::find(p.begin(), p.end(), fs::path("..")) == p.end();
+  }
   // A name that climbs out of the content root is refused by the game; it is a problem, not art.
   void NeedFile(const std::string& path, const std::string& by) {
-    fs::path p(path);
-    if (p.is_absolute() || std::find(p.begin(), p.end(), fs::path("..")) != p.end()) {
+    if (!InsideRoot(path)) {
       Problem(path, "", "leaves the content root (named by " + by + ")");
     } else if (!ContentExists(path)) {
       missing_.emplace(path, by);
     }
   }
-  void NeedSkeleton(const std::string& stem, const std::string& by) {
+  // The files must be there, and once they are the skeleton is loaded and checked for what
+  // the returned need asks of it.
+  SkeletonNeed& NeedSkeleton(const std::string& stem, const std::string& by) {
     NeedFile(stem + ".json", by);
     NeedFile(stem + ".atlas", by);
+    SkeletonNeed& need = skeletons_[stem];
+    if (need.stem.empty()) {
+      need.stem = stem;
+      need.by = by;
+    }
+    return need;
   }
-  void NeedEffect(const std::string& name, const std::string& by) { NeedSkeleton("effect/" + name + "/" + name, by); }
+  SkeletonNeed& NeedEffect(const std::string& name, const std::string& by) {
+    return NeedSkeleton("effect/" + name + "/" + name, by);
+  }
+  // A pooled effect goes back to its pool when its "idle" completes.
+  void NeedPooledEffect(const std::string& name, const std::string& by) { NeedEffect(name, by).completing.insert("idle"); }
+  // A large portrait: calm on the result panel and in the gallery, sad for the beaten wizard.
+  SkeletonNeed& NeedPortrait(const std::string& name, const std::string& by) {
+    SkeletonNeed& need = NeedSkeleton("chars/" + name + "_big/" + name + "_big", by);
+    need.animations.insert({"idle", "sad"});
+    return need;
+  }
 
   // --- tables ----------------------------------------------------------------------------
   void LoadTables() {
@@ -303,11 +342,30 @@ class Checker {
     }
     std::string by = "character " + Quote(id) + " (" + file + ")";
     std::string sprite = Str(e, "sprite"), json = Str(e, "json");
-    if (!sprite.empty() && !json.empty()) NeedSkeleton("chars/" + sprite + "/" + json, by);
+    if (!sprite.empty() && !json.empty()) NeedFigure(id, e, "chars/" + sprite + "/" + json, by);
     if (!sprite.empty() && sprite != json) NeedSkeleton("chars/" + sprite + "/" + sprite, by);
     if (!Str(e, "skill").empty()) NeedFile("ui/skill_icon/" + Str(e, "skill") + ".png", by);
     if (Num(e, "playable") != 0 || Num(e, "costume") != 0) NeedFile("ui/icon/" + id + ".png", by);
-    if (Num(e, "costume") != 0) NeedSkeleton("chars/" + id + "_big/" + id + "_big", by);
+    if (Num(e, "costume") != 0) NeedPortrait(id, by);
+  }
+  // The battle figure: its motions, its bars' and shots' bones, and the blow its attack deals,
+  // as the names list gives it (or, without the list, any blow its class acts on).
+  void NeedFigure(const std::string& id, const Value& e, const std::string& stem, const std::string& by) {
+    SkeletonNeed& need = NeedSkeleton(stem, by);
+    need.animations.insert(std::begin(kFigureAnimations), std::end(kFigureAnimations));
+    need.bones.insert(std::begin(kFigureBones), std::end(kFigureBones));
+    const Value& cast = Cast(id);
+    std::string role = cast.IsObject() ? Str(cast, "role") : (Num(e, "costume") != 0 ? "costume" : "");
+    if (role == "hero_look" || role == "costume") {
+      need.animations.insert(std::begin(kHeroLookAnimations), std::end(kHeroLookAnimations));
+    }
+    std::string cls = Str(e, "class"), attack = Str(cast, "attack");
+    if (cast.IsObject() && !attack.empty() && attack != "none") {
+      need.attackClass = cls;
+      need.attackEvent = attack;
+    } else if (!cast.IsObject() && cls != "statue" && Num(e, "damage") > 0) {
+      need.attackClass = cls;
+    }
   }
 
   // Fighters stop 3 m (96 px) from their target and flyers hover 7 m (224 px) away; a reach
@@ -522,7 +580,7 @@ class Checker {
       if (IsCharacter(e) && Num(Character(e), "attack_range") < 800 && reportedWizards_.insert(e).second) {
         Problem(file, where, "the enemy wizard " + Quote(e) + " keeps 800 px away: its \"attack_range\" must be 800 or more");
       }
-      NeedSkeleton("chars/" + e + "_big/" + e + "_big", "enemy wizard of " + where + " (" + file + ")");
+      NeedPortrait(e, "enemy wizard of " + where + " (" + file + ")");
     }
     std::string ingredient = Str(entry, "ingredient");
     if (Has(entry, "ingredient")) {
@@ -598,10 +656,13 @@ class Checker {
     }
     CheckEndlessPool(file, where, e);
     std::string by = where + " (" + file + ")";
-    if (!Str(e, "spine").empty()) NeedEffect(Str(e, "spine"), by);
+    if (!Str(e, "spine").empty()) NeedEffect(Str(e, "spine"), by).animations.insert({"idle", "lock"});
+    if (Num(e, "show") != 0) portals_.push_back({"the portal of " + where, eng::Vec2(Num(e, "world_x"), Num(e, "world_y"))});
     const Value& maps = Member(e, "maps");
     for (rapidjson::SizeType i = 0; maps.IsArray() && i < maps.Size(); ++i) {
-      if (maps[i].IsString()) NeedFile("map/" + std::string(maps[i].GetString()) + ".tmx", by);
+      if (!maps[i].IsString()) continue;
+      NeedFile("map/" + std::string(maps[i].GetString()) + ".tmx", by);
+      endlessMaps_.insert("map/" + std::string(maps[i].GetString()) + ".tmx");
     }
   }
   // Every floor draws its enemies from the melee list weighted by star; a pool weighing
@@ -659,7 +720,7 @@ class Checker {
     for (const SourceMention& m : names.locKeys) RequireLoc(m.value, m.where);
     for (const SourceMention& m : names.files) NeedFile(m.value, m.where);
     for (const SourceMention& m : names.skeletons) NeedSkeleton(m.value, m.where);
-    for (const SourceMention& m : names.effects) NeedEffect(m.value, m.where);
+    for (const SourceMention& m : names.effects) NeedPooledEffect(m.value, m.where);
     for (const SourceMention& m : names.characterIds) {
       if (Table("character.json").IsObject() && !IsCharacter(m.value)) {
         Problem("datatable/character.json", "", "no character " + Quote(m.value) + " (named by " + m.where + ")");
@@ -676,20 +737,58 @@ class Checker {
       if (it->path().extension() == ".tmx") maps.push_back(it->path());
     }
     std::sort(maps.begin(), maps.end());
-    for (const fs::path& path : maps) CheckMap("map/" + fs::relative(path, root).generic_string(), path);
-  }
-  void CheckMap(const std::string& file, const fs::path& path) {
-    eng::TMXMapInfo info;
-    std::string error;
-    if (!eng::TMXParser::parseFile(path.string(), info, error)) {
-      Problem(file, "", "does not load: " + error);
-      return;
+    std::map<std::string, eng::TMXMapInfo> loaded;
+    for (const fs::path& path : maps) {
+      std::string file = "map/" + fs::relative(path, root).generic_string();
+      std::string why;
+      if (!eng::TMXParser::parseFile(path.string(), loaded[file], why)) {
+        Problem(file, "", "does not load: " + why);
+        loaded.erase(file);
+      }
     }
+    // The world map first: its zones say which maps are campaign stages.
+    if (loaded.count(kWorldMap)) Report(CheckWorldMap(kWorldMap, loaded.at(kWorldMap), kNormalStages), kWorldMap);
+    for (const auto& [file, info] : loaded) {
+      CheckMapObjects(file, info);
+      if (file != kWorldMap) CheckMapKind(file, info);
+    }
+    CheckStoryLanguages();
+  }
+  void CheckMapObjects(const std::string& file, const eng::TMXMapInfo& info) {
     for (const eng::TMXObjectGroupInfo& group : info.objectGroups) {
       if (group.name != "Object Layer 1") continue;
       for (const eng::Value& object : group.objects) {
         if (object.getType() == eng::Value::Type::MAP) CheckMapObject(file, object.asValueMap());
       }
+    }
+  }
+  void Report(const MapFindings& findings, const std::string& file) {
+    report_.problems.insert(report_.problems.end(), findings.problems.begin(), findings.problems.end());
+    for (const std::string& stage : findings.stageMaps) campaignMaps_.insert("map/" + stage + ".tmx");
+    if (StoryOf(file) != "") storyCuts_[file] = findings.cuts;
+  }
+  // What the scene that opens this map reads from it.
+  void CheckMapKind(const std::string& file, const eng::TMXMapInfo& info) {
+    if (campaignMaps_.count(file)) return Report(CheckStageMap(file, info, StageKind::Campaign), file);
+    if (endlessMaps_.count(file)) return Report(CheckStageMap(file, info, StageKind::Endless), file);
+    if (StoryOf(file) != "") return Report(CheckStoryMap(file, info), file);
+    if (std::find(std::begin(kHomeMaps), std::end(kHomeMaps), file) != std::end(kHomeMaps)) {
+      Report(CheckHomeMap(file, info, portals_), file);
+    }
+  }
+  // The episode a story map tells ("map/opening_en.tmx" -> "opening"), or "".
+  std::string StoryOf(const std::string& file) const {
+    std::string stem = fs::path(file).stem().string();
+    if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "_en") == 0) stem.resize(stem.size() - 3);
+    return fs::path(file).parent_path() == "map" && storyIds_.count(stem) ? stem : "";
+  }
+  // Both languages tell the same episode, cut for cut.
+  void CheckStoryLanguages() {
+    for (const std::string& id : storyIds_) {
+      auto korean = storyCuts_.find("map/" + id + ".tmx"), english = storyCuts_.find("map/" + id + "_en.tmx");
+      if (korean == storyCuts_.end() || english == storyCuts_.end() || korean->second == english->second) continue;
+      Problem(english->first, "", "tells " + std::to_string(english->second) + " cuts, but " + korean->first + " tells " +
+                                      std::to_string(korean->second));
     }
   }
   static std::string Prop(const eng::ValueMap& object, const std::string& key) {
@@ -699,12 +798,14 @@ class Checker {
   void CheckMapObject(const std::string& file, const eng::ValueMap& object) {
     std::string type = Prop(object, "type"), name = Prop(object, "name");
     std::string where = "object " + Quote(type) + " " + Quote(name), by = file + " " + where;
-    bool gallery = file == "map/worldmap/show_enemy.tmx";
-    std::string stem = fs::path(file).stem().string();
-    if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "_en") == 0) stem.resize(stem.size() - 3);
-    bool story = storyIds_.count(stem) > 0;
-    if (type == "effect") NeedEffect(name, by);
-    if (type == "spine" || (story && type == "character")) NeedSkeleton("chars/" + name + "/" + name, by);
+    bool gallery = file == kGalleryMap;
+    bool story = !StoryOf(file).empty();
+    if (type == "effect") NeedPooledEffect(name, by);
+    if (type == "spine" || (story && type == "character")) {
+      SkeletonNeed& need = NeedSkeleton("chars/" + name + "/" + name, by);
+      need.animations.insert("idle");
+      if (story && !Prop(object, "anim").empty()) need.animations.insert(Prop(object, "anim"));
+    }
     if (story && type == "img") NeedFile("ui/toon/" + name + ".png", by);
     if (type == "zone") {
       NeedFile("map/" + name + ".tmx", by);
@@ -715,50 +816,87 @@ class Checker {
       NeedCharacter(file, where, name);
       NeedFile("ui/human_icon/" + name + ".png", by);
       std::string sprite = Str(Character(name), "sprite") + "_big";
-      if (type == "enemy") NeedSkeleton("chars/" + sprite + "/" + sprite, by);
+      if (type == "enemy") NeedSkeleton("chars/" + sprite + "/" + sprite, by).animations.insert({"idle", "sad"});
     }
     if (!gallery && (type == "npc" || type == "enemy" || type == "statue" || type == "spawn")) {
       NeedCharacter(file, where, name);
     }
     if (type == "statue" && !Prop(object, "boss").empty()) NeedCharacter(file, where + ": boss", Prop(object, "boss"));
+    if (type == "particle") {
+      if (name != "fire" && name != "smoke" && name != "fireworks") Problem(file, where, "a particle is \"fire\", \"smoke\" or \"fireworks\"");
+      if (Prop(object, "texture").empty()) Problem(file, where, "no \"texture\", so the particles have no picture");
+      else NeedFile(Prop(object, "texture"), by);
+    }
     for (int i = 0; type == "npc" && i <= 4; ++i) {
       std::string line = Prop(object, "dlg_" + std::to_string(i));
       if (!line.empty() && line != "ask_ally" && line != "enhance_dlg") RequireLoc(line, by);
     }
   }
 
+  // --- skeletons ---------------------------------------------------------------------------
+  // Every skeleton that is there is loaded as the game loads it; what its pages and its "proj"
+  // events name must be there too (and a projectile is checked like any pooled effect).
+  void CheckSkeletons() {
+    eng::FileUtils::getInstance()->setContentRoot(options_.resourcesDir);
+    std::set<std::string> checked;
+    for (bool more = true; more;) {
+      more = false;
+      for (auto& [stem, need] : skeletons_) {
+        if (!checked.insert(stem).second || !InsideRoot(stem) || !ContentExists(stem + ".json") || !ContentExists(stem + ".atlas")) {
+          continue;
+        }
+        SkeletonFindings found = CheckSkeleton(need);
+        report_.problems.insert(report_.problems.end(), found.problems.begin(), found.problems.end());
+        for (const std::string& page : found.pageImages) NeedFile(page, stem + ".atlas");
+        for (const std::string& shot : found.projectiles) NeedPooledEffect(shot, stem + ".json");
+        more = more || !found.projectiles.empty();
+      }
+    }
+  }
+
   // --- the shared names list -----------------------------------------------------------------
-  void CheckNamesList() {
+  void LoadNamesList() {
     if (options_.namesFile.empty()) return;
     std::string text;
-    rapidjson::Document names;
-    if (!eng::FileUtils::readFile(options_.namesFile, text) || names.Parse(text.c_str()).HasParseError()) {
+    if (!eng::FileUtils::readFile(options_.namesFile, text) || names_.Parse(text.c_str()).HasParseError()) {
       Problem(options_.namesFile, "", "missing or does not parse");
       return;
     }
+    namesLoaded_ = true;
+    const Value& characters = Member(names_, "characters");
+    for (rapidjson::SizeType i = 0; characters.IsArray() && i < characters.Size(); ++i) {
+      cast_.emplace(Str(characters[i], "id"), &characters[i]);
+    }
+  }
+  // The names list's entry of a character; null when there is none.
+  const Value& Cast(const std::string& id) const {
+    static const Value null;
+    auto it = cast_.find(id);
+    return it == cast_.end() ? null : *it->second;
+  }
+
+  void CheckNamesList() {
+    if (!namesLoaded_) return;
+    const rapidjson::Document& names = names_;
     const std::string by = "the names list";
     CheckNamedCharacters(names);
     const Value& effects = Member(names, "effects");
     if (effects.IsObject()) {
-      for (const auto& m : effects.GetObject()) {
-        std::string group = m.name.GetString();
-        if (group == "decorations") continue;  // optional: maps may place them
-        if (group == "special_files") {
-          for (const std::string& path : Strings(m.value)) {
-            fs::path(path).has_extension() ? NeedFile(path, by) : NeedSkeleton(path, by);
-          }
-          continue;
-        }
-        for (const std::string& name : Strings(m.value.IsObject() ? Member(m.value, "names") : m.value)) NeedEffect(name, by);
-      }
+      for (const auto& m : effects.GetObject()) NeedNamedEffects(m.name.GetString(), m.value, by);
     }
-    for (const std::string& n : Strings(Member(Member(names, "big_skeletons"), "names"))) NeedSkeleton("chars/" + n + "_big/" + n + "_big", by);
-    for (const std::string& n : Strings(Member(names, "other_skeletons"))) NeedSkeleton("chars/" + n + "/" + n, by);
+    for (const std::string& n : Strings(Member(Member(names, "big_skeletons"), "names"))) {
+      SkeletonNeed& need = NeedPortrait(n, by);
+      // The title scene shows the hero's look in its "title" pose.
+      if (Str(Cast(n), "role") == "hero_look") need.animations.insert("title");
+    }
+    for (const std::string& n : Strings(Member(names, "other_skeletons"))) NeedSkeleton("chars/" + n + "/" + n, by).animations.insert("idle");
     for (const std::string& n : Strings(Member(Member(names, "items"), "battle_items"))) NeedFile("ui/item/" + n + ".png", by);
     const Value& maps = Member(names, "maps");
     for (const char* group : {"stage", "home", "world"}) {
       for (const std::string& n : Strings(Member(maps, group))) NeedFile("map/" + n + ".tmx", by);
     }
+    // Either builder may get a listed stage: it must hold what both read.
+    for (const std::string& n : Strings(Member(maps, "stage"))) endlessMaps_.insert("map/" + n + ".tmx");
     for (const std::string& n : Strings(Member(Member(maps, "story"), "ids"))) NeedStory(n, by);
     for (const std::string& n : Strings(Member(Member(maps, "zone_towers"), "names"))) {
       NeedFile("ui/tower/" + n + ".png", by);
@@ -771,14 +909,45 @@ class Checker {
     for (const std::string& n : Strings(Member(names, "music"))) NeedFile("music/" + n + ".mp3", by);
     for (const std::string& n : Strings(Member(names, "fonts"))) NeedFile("fonts/" + n, by);
   }
-  // The art draws what the list names; a character missing from it would go undrawn.
+  // What each group of the names list's effects plays.
+  void NeedNamedEffects(const std::string& group, const Value& list, const std::string& by) {
+    if (group == "decorations") return;  // optional: maps may place them, and the maps are checked
+    if (group == "special_files") {
+      for (const std::string& path : Strings(list)) {
+        if (fs::path(path).has_extension()) {
+          NeedFile(path, by);
+        } else {
+          NeedSkeleton(path, by).animations.insert("idle");
+        }
+      }
+      return;
+    }
+    for (const std::string& name : Strings(list.IsObject() ? Member(list, "names") : list)) {
+      if (group == "animation_only") {
+        NeedEffect(name, by).completing.insert("animation");
+      } else if (group == "boxes") {
+        NeedEffect(name, by).animations.insert({"locked", "idle"});
+      } else if (group == "portals") {
+        NeedEffect(name, by).animations.insert({"idle", "lock"});
+      } else {
+        NeedPooledEffect(name, by);
+      }
+    }
+  }
+  // The art draws what the list names; a character missing from it would go undrawn, and an
+  // attack event its class ignores would leave it harmless.
   void CheckNamedCharacters(const Value& names) {
     std::set<std::string> listed;
     const Value& characters = Member(names, "characters");
     for (rapidjson::SizeType i = 0; characters.IsArray() && i < characters.Size(); ++i) {
-      std::string id = Str(characters[i], "id"), role = Str(characters[i], "role");
+      std::string id = Str(characters[i], "id"), role = Str(characters[i], "role"), attack = Str(characters[i], "attack");
       listed.insert(id);
       if (role == "enemy" || role == "wizard" || role == "champion") NeedFile("ui/human_icon/" + id + ".png", "the names list");
+      std::string cls = Str(Character(id), "class");
+      if (IsCharacter(id) && attack != "none" && !ActsOnAttackEvent(cls, attack)) {
+        Problem(options_.namesFile, "character " + Quote(id),
+                "the attack event " + Quote(attack) + " does nothing for a " + cls + " character");
+      }
     }
     const Value& table = Table("character.json");
     if (!table.IsObject()) return;
@@ -798,11 +967,19 @@ class Checker {
 
   const ContentCheckOptions& options_;
   ContentReport report_;
+  rapidjson::Document names_;                           // the shared names list
+  bool namesLoaded_ = false;
+  std::map<std::string, const Value*> cast_;            // its characters by id
+  std::map<std::string, SkeletonNeed> skeletons_;       // stem -> what its roles need
   std::map<std::string, rapidjson::Document> docs_;
   std::map<std::string, std::string> missing_;  // path -> the first who needs it
   std::set<std::string> reportedLoc_;            // loc keys already looked up
   std::set<std::string> reportedWizards_;        // enemy wizards whose reach was reported
   std::set<std::string> storyIds_;               // episodes the tables and the list name
+  std::vector<NamedPoint> portals_;              // the home base's dungeon portals
+  std::set<std::string> campaignMaps_;           // maps the world map's zones name
+  std::set<std::string> endlessMaps_;            // maps the dungeons and the names list call stages
+  std::map<std::string, int> storyCuts_;         // story map -> its number of cuts
 };
 
 }  // namespace

@@ -1,14 +1,12 @@
 // contentgen: draws every picture, skeleton, map and sound of the game into Resources/.
 //   contentgen [--root REPO] [--out DIR] [--part NAME]... [--only ID]
-//   contentgen sheet OUT_DIR [--out DIR]     contact sheets of every character and effect
+// (Contact sheets of what it drew: brimvale-tool contact-sheet.)
 #include "tools/contentgen/Context.h"
-#include "tools/contentgen/preview/ContactSheet.h"
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
 #include <cstdio>   // usage line
-#include <cstring>  // strcmp
 #include <string>   // arguments
 #include <utility>  // pairs of part names and generators
 #include <vector>   // parts chosen
@@ -26,21 +24,16 @@ const std::vector<std::pair<std::string, cg::Generator>>& parts() {
 int usage() {
   std::fprintf(stderr,
                "usage: contentgen [--root REPO] [--out DIR] [--part chars|portraits|effects|ui|maps|sounds|fonts]... "
-               "[--only NAME]\n       contentgen sheet OUT_DIR [--root REPO] [--out DIR]\n");
+               "[--only NAME]\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string root = ".", outDir, only, sheetDir;
+  std::string root = ".", outDir, only;
   std::vector<std::string> chosen;
-  int i = 1;
-  if (argc > 2 && std::strcmp(argv[1], "sheet") == 0) {
-    sheetDir = argv[2];
-    i = 3;
-  }
-  for (; i < argc; ++i) {
+  for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (i + 1 >= argc) return usage();
     if (a == "--root") root = argv[++i];
@@ -53,7 +46,6 @@ int main(int argc, char** argv) {
 
   cg::Names names;
   if (!cg::loadNames(root + "/tools/content-names/names.json", names)) return 1;
-  if (!sheetDir.empty()) return cg::writeContactSheets(outDir, names, sheetDir, only) ? 0 : 1;
   const auto looks = cg::loadLooks(root + "/tools/contentgen/data/cast.json");
   cg::Output out(outDir);
   cg::Context ctx{out, names, looks, root, only};

@@ -80,7 +80,9 @@ TEST_P(ContentMap, LoadsAndDrawsAsTiledDoes) {
   ASSERT_NE(theirs, nullptr);
   EXPECT_GE(theirs->w, ours->w);  // Tiled's picture grows to hold layer offsets
   EXPECT_GE(theirs->h, ours->h);
-  if (theirs->w >= ours->w && theirs->h >= ours->h) EXPECT_EQ(countDifferences(ours, theirs, 2), 0);
+  if (theirs->w >= ours->w && theirs->h >= ours->h) {
+    EXPECT_EQ(countDifferences(ours, theirs, 2), 0);
+  }
   SDL_FreeSurface(theirs);
   SDL_FreeSurface(ours);
 }

@@ -81,6 +81,7 @@ TEST_F(TMXRenderTest, TilesLandWhereTiledPutsThemWithFlipsOpacityAndOffsets) {
       {"wide tile, its cell", 16, 80, kPurple}, {"wide tile sticks out right", 48, 80, kPurple},
       {"ground beside it", 80, 80, kBlue},
       {"tall tile, its cell", 144, 80, kYellow}, {"tall tile sticks up", 150, 60, kYellow},
+      {"wide tile on its side, its cell", 176, 112, kPurple}, {"and the cell above", 176, 80, kPurple},
       {"half-opacity green over teal", 80, 112, Color4B(0, 192, 64, 255)},
       {"shifted blue", 40, 60, kBlue},     {"left of the shifted blue", 8, 60, kGreen},
       {"shifted blue below its row", 40, 68, kBlue},

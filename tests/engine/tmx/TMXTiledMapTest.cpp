@@ -175,6 +175,7 @@ TEST_F(TMXTiledMapTest, LoadsThroughTheContentRoot) {
   eng::FileUtils::getInstance()->setContentRoot(fixture(""));
   TMXTiledMap* map = TMXTiledMap::create("render.tmx");
   ASSERT_NE(map, nullptr);
-  EXPECT_EQ(drawFrame(map), (24 + 6 + 2 + 1 + 1 + 1) * 2 + 2) << "every tile and the image layer";
+  // Ground 24, Flips 6, Big 3, Half, Shifted and Grouped 1 each (Hidden none), and the image layer.
+  EXPECT_EQ(drawFrame(map), (24 + 6 + 3 + 1 + 1 + 1) * 2 + 2);
   EXPECT_EQ(map->getChildrenCount(), 8u);
 }

@@ -4,8 +4,6 @@
 
 #include <SDL2/SDL_ttf.h>  // glyph rendering
 
-#include <cmath>  // lround
-
 namespace cg {
 namespace {
 
@@ -55,12 +53,6 @@ Canvas renderText(const std::string& utf8, int sizePx, Rgba colour, Rgba outline
   SDL_FreeSurface(body);
   if (edge) SDL_FreeSurface(edge);
   return out;
-}
-
-void drawTextCentred(Canvas& into, const std::string& utf8, float cx, float cy, int sizePx, Rgba colour, Rgba outline,
-                     int outlinePx) {
-  const Canvas t = renderText(utf8, sizePx, colour, outline, outlinePx);
-  into.draw(t, int(std::lround(cx - t.width() * 0.5f)), int(std::lround(cy - t.height() * 0.5f)));
 }
 
 }  // namespace cg

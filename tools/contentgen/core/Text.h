@@ -11,8 +11,5 @@ namespace cg {
 std::string labelFontPath();
 // Rendered text with an optional outline; a 1x1 empty canvas when the font is missing.
 Canvas renderText(const std::string& utf8, int sizePx, Rgba colour, Rgba outline = Rgba{0, 0, 0, 0}, int outlinePx = 0);
-// Draws text centred on (cx, cy) in pixel space.
-void drawTextCentred(Canvas& into, const std::string& utf8, float cx, float cy, int sizePx, Rgba colour,
-                     Rgba outline = Rgba{0, 0, 0, 0}, int outlinePx = 0);
 
 }  // namespace cg

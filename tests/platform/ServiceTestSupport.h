@@ -1,16 +1,59 @@
-// Fakes of the outside services that do not exist on this machine (Google Play Games, Google
-// Analytics, Facebook, the Naver Cafe SDK), installed for one test and taken out after it.
+// Shared by the services tests: a fresh save folder per test, log capture, and fakes of the
+// outside services that do not exist on this machine (Google Play Games, Google Analytics,
+// Facebook, the Naver Cafe SDK), each installed for one test and taken out after it.
 #pragma once
 
-#include <string>  // recorded calls
-#include <vector>  // call logs
+#include <gtest/gtest.h>  // failures in the set-up
 
+#include <cstdlib>     // mkdtemp
+#include <filesystem>  // temp directories
+#include <functional>  // the action whose log is captured
+#include <string>      // recorded calls
+#include <vector>      // call logs
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "platform/AnalyticsService.h"
 #include "platform/CafeSdkHost.h"
 #include "platform/FacebookService.h"
 #include "platform/PlayGamesService.h"
 
 namespace servicetest {
+
+// A new writable directory with the services fixture as the content root; removed afterwards.
+class SaveFolder {
+ public:
+  SaveFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "brimvale-services-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
+    path = pattern + "/";
+    eng::FileUtils::getInstance()->setContentRoot(std::string(BRIMVALE_SOURCE_DIR) + "/tests/fixtures/services");
+    eng::FileUtils::getInstance()->setWritablePath(path);
+  }
+  ~SaveFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  SaveFolder(const SaveFolder&) = delete;
+  SaveFolder& operator=(const SaveFolder&) = delete;
+
+  std::string path;
+};
+
+// Every log line at level and above written while action runs.
+inline std::string CaptureLog(const SaveFolder& folder, const std::function<void()>& action,
+                              eng::LogLevel level = eng::LogLevel::Info) {
+  std::string file = folder.path + "captured.log";
+  eng::setLogLevel(level);
+  eng::setLogFile(file);
+  action();
+  eng::setLogFile("");
+  eng::setLogLevel(eng::LogLevel::Info);
+  std::string text;
+  eng::FileUtils::readFile(file, text);
+  std::filesystem::remove(file);
+  return text;
+}
 
 // Every call as one line, e.g. "submit 1 12", "achievement 2 100".
 class FakePlayGames : public host::PlayGamesService {

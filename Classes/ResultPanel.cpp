@@ -1,0 +1,171 @@
+#include "ResultPanel.h"
+
+#include "DataStore.h"
+#include "GameScene.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+
+namespace {
+
+using TouchType = eng::ui::Widget::TouchEventType;
+using Handler = void (GameScene::*)(eng::Ref*, TouchType);
+
+constexpr float kTextSize = 32.f;
+constexpr float kBarScale = 1.2f;
+const eng::Size kVictoryBarSize(550.f, 200.f);
+
+eng::Size Visible() { return eng::Director::getInstance()->getVisibleSize(); }
+
+eng::Label* Text(eng::Node* parent, const std::string& text, float size, const eng::Vec2& at, const eng::Vec2& anchor) {
+  eng::Label* label = eng::Label::createWithTTF(text, DataStore::GetInstance()->fontName, size);
+  if (!label) return nullptr;
+  label->enableOutline(eng::Color4B::BLACK, 1);
+  label->setAnchorPoint(anchor);
+  label->setPosition(at);
+  parent->addChild(label, ResultPanel::kTextDepth);
+  return label;
+}
+
+// An empty sprite stands in for a missing picture, so the layout still holds.
+eng::Sprite* Picture(eng::Node* parent, const std::string& file, const eng::Vec2& at, int depth) {
+  eng::Sprite* sprite = eng::Sprite::create(file);
+  if (!sprite) sprite = eng::Sprite::create();
+  sprite->setPosition(at);
+  parent->addChild(sprite, depth);
+  return sprite;
+}
+
+eng::ui::Button* PanelButton(GameScene& scene, eng::Node* parent, const std::string& captionKey, const eng::Vec2& at,
+                             Handler handler) {
+  auto* button = eng::ui::Button::create("ui/ui_yes_01.png", "ui/ui_yes_02.png");
+  button->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+  button->setOpacity(200);
+  button->setTitleText(DataStore::GetInstance()->GetLocText(captionKey));
+  button->setTitleFontName(DataStore::GetInstance()->fontName);
+  button->setTitleFontSize(20);
+  button->setPosition(at);
+  button->addTouchEventListener([&scene, handler](eng::Ref* sender, TouchType type) { (scene.*handler)(sender, type); });
+  parent->addChild(button, ResultPanel::kButtonDepth);
+  return button;
+}
+
+eng::ui::ImageView* Bar(eng::Node* ui, const eng::Vec2& top) {
+  auto* bar = eng::ui::ImageView::create("ui/ui_win_bar.png");
+  bar->setAnchorPoint(eng::Vec2(0.5f, 1.f));
+  bar->setScale(kBarScale);
+  bar->setPosition(top);
+  ui->addChild(bar, ResultPanel::kBarDepth);
+  return bar;
+}
+
+}  // namespace
+
+ResultPanel::Panel ResultPanel::ShowVictory(eng::Node* ui) {
+  Panel panel;
+  if (!ui) return panel;
+  const eng::Size visible = Visible();
+  eng::Sprite* banner = eng::Sprite::create("ui/ui_victory.png");
+  if (!banner) banner = eng::Sprite::create();
+  banner->setAnchorPoint(eng::Vec2(0.5f, 0.f));
+  banner->setPosition(visible.width / 2, visible.height - 20.f - banner->getContentSize().height);
+  ui->addChild(banner, kBannerDepth);
+  // Tucked under the banner's lower half, ending just above the banner's buttons.
+  eng::ui::ImageView* bar =
+      Bar(ui, eng::Vec2(visible.width / 2, banner->getPositionY() + banner->getContentSize().height / 2));
+  bar->setScale9Enabled(true);
+  bar->ignoreContentAdaptWithSize(false);
+  bar->setContentSize(kVictoryBarSize);
+  for (int star = 0; star < 3; ++star) {
+    Picture(bar, "ui/bluestar.png", eng::Vec2(kVictoryBarSize.width / 2 + 60.f * static_cast<float>(star - 1), 118.f),
+            kTextDepth);
+  }
+  return {banner, bar};
+}
+
+void ResultPanel::ShowRewards(const Panel& panel, int gold, int exp, int gems) {
+  if (!panel.bar) return;
+  const float coinY = 100.f;
+  const float expY = coinY - 78.f;
+  Picture(panel.bar, "ui/win_coin_01.png", eng::Vec2(55.f, coinY), kTextDepth)->setScale(0.55f);
+  Text(panel.bar, std::to_string(gold), kTextSize, eng::Vec2(95.f, coinY), eng::Vec2(0.f, 0.5f));
+  Text(panel.bar, "EXP", kTextSize * 0.8f, eng::Vec2(55.f, expY), eng::Vec2(0.5f, 0.5f));
+  Text(panel.bar, std::to_string(exp), kTextSize, eng::Vec2(95.f, expY), eng::Vec2(0.f, 0.5f));
+  if (gems <= 0) return;
+  Picture(panel.bar, "ui/win_jewel_01.png", eng::Vec2(445.f, coinY), kTextDepth)->setScale(0.55f);
+  Text(panel.bar, std::to_string(gems), kTextSize, eng::Vec2(485.f, coinY), eng::Vec2(0.f, 0.5f));
+}
+
+void ResultPanel::ShowGatheredItems(eng::Node* ui, const std::vector<std::string>& itemIds) {
+  if (!ui) return;
+  const eng::Size visible = Visible();
+  eng::Sprite* coin = eng::Sprite::create("ui/win_coin_01.png");
+  const float coinWidth = coin ? coin->getContentSize().width : 0.f;
+  for (size_t i = 0; i < itemIds.size(); ++i) {
+    eng::Sprite* icon = eng::Sprite::create("ui/craft/" + itemIds[i] + ".png");
+    if (!icon) continue;
+    const float step = 20.f * static_cast<float>(i);
+    icon->setAnchorPoint(eng::Vec2(0.f, 0.5f));
+    icon->setScale(0.7f);
+    icon->setPosition(visible.width / 2 + coinWidth + step, visible.height - 380.f - step);
+    ui->addChild(icon, 10000);
+  }
+}
+
+void ResultPanel::AddVictoryButtons(GameScene& scene, const Panel& panel) {
+  if (!panel.banner) return;
+  const float middle = panel.banner->getContentSize().width / 2;
+  eng::ui::Button* again = PanelButton(scene, panel.banner, "Play Again", eng::Vec2(middle, -170.f), &GameScene::playAgainCallback);
+  const float half = again->getContentSize().width / 2;
+  again->setPositionX(middle - half);
+  PanelButton(scene, panel.banner, "Next Level", eng::Vec2(middle + half, -170.f), &GameScene::playNextCallback);
+}
+
+ResultPanel::Panel ResultPanel::ShowDefeat(eng::Node* ui, const std::string& message) {
+  Panel panel;
+  if (!ui) return panel;
+  const eng::Size visible = Visible();
+  eng::Sprite* banner = eng::Sprite::create("ui/ui_lose.png");
+  if (!banner) banner = eng::Sprite::create();
+  banner->setAnchorPoint(eng::Vec2(0.5f, 1.f));
+  banner->setPosition(visible.width / 2, visible.height);
+  ui->addChild(banner, kBannerDepth);
+  eng::ui::ImageView* bar =
+      Bar(ui, eng::Vec2(visible.width / 2, visible.height - banner->getContentSize().height / 2));
+  Text(bar, message, 42.f, eng::Vec2(bar->getContentSize().width / 2, 110.f), eng::Vec2(0.5f, 0.5f));
+  return {banner, bar};
+}
+
+void ResultPanel::AddDefeatButtons(GameScene& scene, const Panel& panel) {
+  if (!panel.bar) return;
+  const float middle = panel.bar->getContentSize().width / 2;
+  eng::ui::Button* strategy = PanelButton(scene, panel.bar, "Upgrade Wizard", eng::Vec2(middle, 60.f), &GameScene::gotoUpgradeCallback);
+  const float half = strategy->getContentSize().width / 2;
+  strategy->setName("strategy");
+  strategy->setPositionX(middle - half - 20.f);
+  eng::ui::Button* management =
+      PanelButton(scene, panel.bar, "Upgrade Character", eng::Vec2(middle + half + 20.f, 60.f), &GameScene::gotoUpgradeCallback);
+  management->setName("management");
+  PanelButton(scene, panel.bar, "Go to World Map", eng::Vec2(middle, -30.f), &GameScene::menuBackCallback);
+}
+
+void ResultPanel::ShowPortraits(eng::Node* ui, const std::string& heroLook, const std::string& enemyWizard, bool won) {
+  if (!ui) return;
+  const std::string hero = "chars/" + heroLook + "_big/" + heroLook + "_big";
+  if (auto* portrait = eng::SkeletonAnimation::createWithJsonFile(hero + ".json", hero + ".atlas", 1.f)) {
+    portrait->setAnimation(0, won ? "idle" : "sad", true);
+    portrait->setPosition(200.f, -200.f);
+    portrait->setScaleX(-1.f);
+    ui->addChild(portrait, kPortraitDepth);
+  }
+  const std::string look = enemyWizard + "_big";
+  const std::string enemy = "chars/" + look + "/" + look;
+  if (auto* portrait = eng::SkeletonAnimation::createWithJsonFile(enemy + ".json", enemy + ".atlas", 1.f)) {
+    portrait->setAnimation(0, won ? "sad" : "idle", true);
+    portrait->setPosition(1100.f, -200.f);
+    ui->addChild(portrait, kPortraitDepth);
+  }
+}
