@@ -247,7 +247,9 @@ TEST(CheckContent, EachSkeletonIsLoadedAndCheckedForWhatItsRolePlays) {
     if (*c.overlay) content.Overlay(std::string(c.stem) + ".json", kFixtures / "overlays" / (std::string(c.overlay) + ".json"));
     ToolRun run = content.CheckWithNames();
     EXPECT_EQ(run.exitCode, c.problem ? 1 : 0) << run.output;
-    if (c.problem) EXPECT_TRUE(HasLine(run.output, c.problem)) << run.output;
+    if (c.problem) {
+      EXPECT_TRUE(HasLine(run.output, c.problem)) << run.output;
+    }
     EXPECT_NE(run.output.find(c.problem ? "check-content: 1 problems" : "check-content: 0 problems"), std::string::npos)
         << run.output;
   }

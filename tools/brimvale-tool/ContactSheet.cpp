@@ -65,9 +65,8 @@ float PoseTime(const eng::skel::Animation& animation, float at) {
 }
 
 // One pose of a skeleton, scaled to the layout's height and standing in its slot of the cell.
-void AddPose(eng::Node* into, const SheetEntry& entry, const SheetPose& pose, const eng::Rect& slot, const SheetLayout& layout) {
-  std::string error;
-  auto data = eng::skel::SkeletonDataCache::getInstance()->get(entry.stem + ".json", entry.stem + ".atlas", 1.0f, error);
+void AddPose(eng::Node* into, const std::shared_ptr<const eng::skel::SkeletonData>& data, const SheetPose& pose,
+             const eng::Rect& slot, const SheetLayout& layout) {
   eng::SkeletonAnimation* figure = data ? eng::SkeletonAnimation::createWithData(data) : nullptr;
   if (!figure) return AddLabel(into, "missing", eng::Vec2(slot.getMidX(), slot.getMidY()), kWarning, 16);
   const eng::skel::Animation* animation = data->findAnimation(pose.animation);
@@ -91,6 +90,22 @@ void AddPose(eng::Node* into, const SheetEntry& entry, const SheetPose& pose, co
   into->addChild(figure, 1);
 }
 
+// A cell at (left, bottom): its rounded box on the backgrounds, its label and every pose.
+void AddCell(eng::Node* sheet, eng::DrawNode* backgrounds, const SheetEntry& entry, float left, float bottom,
+             const SheetLayout& layout, const eng::Color4F& colour, const eng::Color4B& labelColour) {
+  eng::Rect cell(left + kCellMargin, bottom + kCellMargin, layout.cellWidth - 2 * kCellMargin, layout.cellHeight - 2 * kCellMargin);
+  AddRoundedBox(backgrounds, cell, kCornerRadius, colour);
+  AddLabel(sheet, entry.label, eng::Vec2(left + layout.cellWidth * 0.5f, bottom + kLabelBaseline), labelColour, kLabelFontSize);
+  std::string error;
+  auto data = eng::skel::SkeletonDataCache::getInstance()->get(entry.stem + ".json", entry.stem + ".atlas", 1.0f, error);
+  if (!data) eng::logWarn("contact sheet: %s", error.c_str());
+  float slotWidth = static_cast<float>(layout.cellWidth) / static_cast<float>(std::max<size_t>(1, entry.poses.size()));
+  for (size_t p = 0; p < entry.poses.size(); ++p) {
+    eng::Rect slot(left + slotWidth * p, bottom, slotWidth, static_cast<float>(layout.cellHeight));
+    AddPose(sheet, data, entry.poses[p], slot, layout);
+  }
+}
+
 eng::Node* BuildSheet(const std::vector<SheetEntry>& entries, const SheetLayout& layout, eng::Size& size) {
   int columns = std::max(1, std::min(layout.columns, static_cast<int>(entries.size())));
   int rows = std::max(1, static_cast<int>((entries.size() + columns - 1) / columns));
@@ -103,14 +118,7 @@ eng::Node* BuildSheet(const std::vector<SheetEntry>& entries, const SheetLayout&
   for (size_t i = 0; i < entries.size(); ++i) {
     float left = static_cast<float>(i % columns) * layout.cellWidth;
     float bottom = size.height - static_cast<float>(i / columns + 1) * layout.cellHeight;
-    eng::Rect cell(left + kCellMargin, bottom + kCellMargin, layout.cellWidth - 2 * kCellMargin, layout.cellHeight - 2 * kCellMargin);
-    AddRoundedBox(cells, cell, kCornerRadius, i % 2 ? palette.otherCell : palette.cell);
-    AddLabel(sheet, entries[i].label, eng::Vec2(left + layout.cellWidth * 0.5f, bottom + kLabelBaseline), palette.label, kLabelFontSize);
-    float slotWidth = static_cast<float>(layout.cellWidth) / static_cast<float>(std::max<size_t>(1, entries[i].poses.size()));
-    for (size_t p = 0; p < entries[i].poses.size(); ++p) {
-      eng::Rect slot(left + slotWidth * p, bottom, slotWidth, static_cast<float>(layout.cellHeight));
-      AddPose(sheet, entries[i], entries[i].poses[p], slot, layout);
-    }
+    AddCell(sheet, cells, entries[i], left, bottom, layout, i % 2 ? palette.otherCell : palette.cell, palette.label);
   }
   return sheet;
 }

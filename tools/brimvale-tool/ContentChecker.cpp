@@ -707,10 +707,12 @@ class Checker {
     }
   }
 
-  // --- keys built from data ------------------------------------------------------------------
+  // --- names built from data, and the ones the game fixes ---------------------------------------
   void CheckDataLocKeys() {
     for (int stage = 1; stage <= kNormalStages; ++stage) RequireLoc(std::to_string(stage), "the world map's stage caption");
     NeedStory("opening", "the first start");
+    // The home base's and the world map's level-up panel cheers in one of three ways.
+    NeedSkeleton(kLevelUpFigure, "the level-up panel").animations.insert({"idle", "idle1", "idle2"});
   }
 
   // --- the code ----------------------------------------------------------------------------
