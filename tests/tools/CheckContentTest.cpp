@@ -1,10 +1,8 @@
 // brimvale-tool check-content, run as the real binary: on the shipped content, and on copies of
 // the shipped tables with small skeletons and maps from tests/fixtures/content/, broken one way
 // at a time.
-#include <sys/wait.h>  // the tool's exit status
 #include <unistd.h>    // getpid, for unique folders
 
-#include <cstdio>      // popen
 #include <filesystem>  // temporary content folders
 #include <fstream>     // writing tables
 #include <sstream>     // reading files
@@ -16,30 +14,19 @@
 #include <rapidjson/stringbuffer.h>   // writing tables back
 #include <rapidjson/writer.h>         // writing tables back
 
+#include "tests/tools/ToolProcess.h"
+
 namespace fs = std::filesystem;
+using tooltest::RunBrimvaleTool;
+using tooltest::ToolRun;
 
 namespace {
 
 const fs::path kRepo = BRIMVALE_SOURCE_DIR;
 const fs::path kFixtures = kRepo / "tests" / "fixtures" / "content";
 const fs::path kNames = kRepo / "tools" / "content-names" / "names.json";
-const std::string kTool = BRIMVALE_BINARY_DIR "/brimvale-tool";
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string output;
-};
-
-ToolRun RunTool(const std::string& args) {
-  ToolRun run;
-  FILE* pipe = popen(("'" + kTool + "' check-content " + args + " 2>&1").c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-  int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+ToolRun RunTool(const std::string& args) { return RunBrimvaleTool("check-content " + args); }
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

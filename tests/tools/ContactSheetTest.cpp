@@ -1,38 +1,24 @@
 // brimvale-tool contact-sheet, run as the art team runs it: real shipped skeletons posed and
 // drawn by the engine headless, read back from the written picture.
 #include <SDL.h>          // reading the written pictures
-#include <sys/wait.h>     // the tool's exit status
 #include <gtest/gtest.h>  // test framework
 
-#include <cstdio>      // popen
 #include <cstdlib>     // abs
 #include <filesystem>  // the output folder
 #include <string>      // commands and output
 
 #include "engine/Image.h"
 #include "tests/engine/tmx/TmxTestSupport.h"
+#include "tests/tools/ToolProcess.h"
 
 namespace fs = std::filesystem;
 using tmxtest::TempDir;
+using tooltest::RunBrimvaleTool;
+using tooltest::ToolRun;
 
 namespace {
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string output;
-};
-
-ToolRun ContactSheet(const std::string& arguments) {
-  std::string command = std::string(BRIMVALE_BINARY_DIR) + "/brimvale-tool contact-sheet " + arguments + " 2>&1";
-  ToolRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
-  int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+ToolRun ContactSheet(const std::string& arguments) { return RunBrimvaleTool("contact-sheet " + arguments); }
 
 struct Picture {
   explicit Picture(const std::string& path) : surface(eng::loadImageFile(path)) {}

@@ -2,33 +2,20 @@
 #include <SDL.h>          // reading the written pictures
 #include <gtest/gtest.h>  // test framework
 
-#include <cstdio>  // popen
 #include <string>  // commands and output
 
 #include "engine/Image.h"
 #include "tests/engine/tmx/TmxTestSupport.h"
+#include "tests/tools/ToolProcess.h"
 
 using tmxtest::fixture;
 using tmxtest::TempDir;
 
 namespace {
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string output;
-};
+using tooltest::ToolRun;
 
-ToolRun renderMap(const std::string& arguments) {
-  std::string command = std::string(BRIMVALE_BINARY_DIR) + "/brimvale-tool render-map " + arguments + " 2>&1";
-  ToolRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
-  int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+ToolRun renderMap(const std::string& arguments) { return tooltest::RunBrimvaleTool("render-map " + arguments); }
 
 struct Rgba {
   int r, g, b, a;

@@ -1,33 +1,20 @@
 #include "ContactSheetEntries.h"
 
-#include <algorithm>  // erase_if
+#include <algorithm>  // none_of, min
 #include <map>        // effect groups in name order
 
 #include <rapidjson/document.h>  // the names list
 
+#include "JsonFields.h"
 #include "engine/FileUtils.h"
 
 namespace {
 
 using rapidjson::Value;
 
-const Value& Member(const Value& object, const char* key) {
-  static const Value null;
-  if (!object.IsObject()) return null;
-  auto it = object.FindMember(key);
-  return it == object.MemberEnd() ? null : it->value;
-}
-std::string Str(const Value& object, const char* key) {
-  const Value& v = Member(object, key);
-  return v.IsString() ? v.GetString() : "";
-}
-std::vector<std::string> Strings(const Value& array) {
-  std::vector<std::string> out;
-  for (rapidjson::SizeType i = 0; array.IsArray() && i < array.Size(); ++i) {
-    if (array[i].IsString()) out.push_back(array[i].GetString());
-  }
-  return out;
-}
+using json::Member;
+using json::Str;
+using json::Strings;
 
 // Four moments of the animation an effect of this group plays.
 SheetEntry EffectEntry(const std::string& group, const std::string& name) {

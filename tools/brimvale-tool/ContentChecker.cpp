@@ -12,6 +12,7 @@
 
 #include "AttackEvents.h"
 #include "ContentSourceScan.h"
+#include "JsonFields.h"
 #include "MapCheck.h"
 #include "SkeletonCheck.h"
 #include "SkeletonNeed.h"
@@ -133,16 +134,10 @@ const char* KindName(Kind kind) {
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
-const Value& Member(const Value& object, const std::string& key) {
-  static const Value null;
-  if (!object.IsObject()) return null;
-  auto it = object.FindMember(key.c_str());
-  return it == object.MemberEnd() ? null : it->value;
-}
-std::string Str(const Value& object, const std::string& key) {
-  const Value& v = Member(object, key);
-  return v.IsString() ? v.GetString() : "";
-}
+using json::Member;
+using json::Str;
+using json::Strings;
+
 double Num(const Value& object, const std::string& key) {
   const Value& v = Member(object, key);
   return v.IsNumber() ? v.GetDouble() : (v.IsBool() ? v.GetBool() : 0.0);
@@ -959,14 +954,6 @@ class Checker {
       }
     }
   }
-  static std::vector<std::string> Strings(const Value& array) {
-    std::vector<std::string> out;
-    for (rapidjson::SizeType i = 0; array.IsArray() && i < array.Size(); ++i) {
-      if (array[i].IsString()) out.push_back(array[i].GetString());
-    }
-    return out;
-  }
-
   const ContentCheckOptions& options_;
   ContentReport report_;
   rapidjson::Document names_;                           // the shared names list

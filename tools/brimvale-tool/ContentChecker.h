@@ -1,7 +1,8 @@
 // Checks that the shipped content (data tables, maps, art) and the game's code agree: every
 // table parses and has its keys with the right types, every id one table names exists in the
-// other, every loc key the code or the data needs exists in every language, and every file the
-// tables, the maps, the code and the shared names list need is there.
+// other, every loc key the code or the data needs exists in every language, every file the
+// tables, the maps, the code and the shared names list need is there, every skeleton loads and
+// carries what its roles play, and every map holds what the scene that opens it reads.
 #pragma once
 
 #include <string>  // paths and messages

@@ -3,8 +3,9 @@
 #include <SDL.h>          // the two pictures
 #include <gtest/gtest.h>  // test framework
 
-#include <algorithm>   // sorting the list, max
-#include <cstdlib>     // running tmxrasterizer
+#include <algorithm>   // sorting the list
+#include <cctype>      // test names from paths
+#include <cstdlib>     // running tmxrasterizer, abs
 #include <filesystem>  // finding the maps
 #include <string>      // paths
 #include <vector>      // the map list

@@ -3,9 +3,10 @@
 #include <SDL.h>          // the drawn picture
 #include <gtest/gtest.h>  // test framework
 
-#include <cstdlib>  // running tmxrasterizer
-#include <cstdlib>  // abs
-#include <string>   // paths
+#include <algorithm>  // max of the channel differences
+#include <cstdlib>    // running tmxrasterizer, abs
+#include <cstring>    // memcmp of whole pictures
+#include <string>     // paths
 
 #include "engine/Director.h"
 #include "engine/Image.h"
