@@ -62,7 +62,8 @@ struct Row {
   BattleReport report;
   int frames = 0;
   double wallSeconds = 0.0;
-  double slowestFrameMs = 0.0;
+  double slowestFrameMs = 0.0;  // once combat runs
+  double setUpFrameMs = 0.0;    // the frames before it: the stage being built
   int teamLevel = 0;
   int goldAfter = 0;
 };
@@ -262,7 +263,8 @@ Row PlayOnce(const Options& options, int stage, int attempt) {
     const Clock::time_point frameStart = Clock::now();
     director->mainLoop(kFrameSeconds);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count();
-    row.slowestFrameMs = std::max(row.slowestFrameMs, ms);
+    double& slowest = GameSingleton::GetInstance()->combatStarted ? row.slowestFrameMs : row.setUpFrameMs;
+    slowest = std::max(slowest, ms);
     ++row.frames;
     gameSeconds += kFrameSeconds;
     // A stalemate is cut off: leaving the battle reports it unfinished.
@@ -332,7 +334,7 @@ int RunBalance(const std::vector<std::string>& args) {
          options.seed);
   printf("stage  result     tries  seconds  kills heroes    gold    exp  gems team_lv      bank  frames/s\n");
   int frames = 0;
-  double wall = 0.0, slowest = 0.0;
+  double wall = 0.0, slowest = 0.0, slowestSetUp = 0.0;
   int wallStage = 0;
   for (int stage = options.first; stage <= options.last && wallStage == 0; ++stage) {
     for (int attempt = 1; attempt <= options.retries + 1; ++attempt) {
@@ -342,12 +344,14 @@ int RunBalance(const std::vector<std::string>& args) {
       frames += row.frames;
       wall += row.wallSeconds;
       slowest = std::max(slowest, row.slowestFrameMs);
+      slowestSetUp = std::max(slowestSetUp, row.setUpFrameMs);
       if (row.report.won) break;
       if (attempt == options.retries + 1) wallStage = stage;
     }
   }
-  printf("# %d frames in %.1f s: %.0f frames/s, slowest frame %.2f ms (offscreen %dx%d)\n", frames, wall,
-         wall > 0 ? frames / wall : 0.0, slowest, options.drawWidth, options.drawWidth * 9 / 16);
+  printf("# %d frames in %.1f s: %.0f frames/s, slowest combat frame %.2f ms, slowest set-up frame %.2f ms "
+         "(offscreen %dx%d)\n",
+         frames, wall, wall > 0 ? frames / wall : 0.0, slowest, slowestSetUp, options.drawWidth, options.drawWidth * 9 / 16);
   if (wallStage) printf("# wall at stage %d\n", wallStage);
   GameSingleton::GetInstance()->ReleaseEffectCache();
   eng::Director::destroyInstance();

@@ -15,7 +15,7 @@ class SkeletonChecker {
       : need_(need), data_(data), file_(need.stem + ".json") {}
 
   SkeletonFindings Run() {
-    for (const eng::skel::AtlasPage& page : data_.atlas->pages) findings_.pageImages.push_back(page.imagePath);
+    for (size_t i = 0; data_.atlas && i < data_.atlas->pages.size(); ++i) findings_.pageImages.push_back(data_.atlas->pages[i].imagePath);
     for (const std::string& name : need_.animations) Animation(name);
     for (const std::string& name : need_.completing) CheckCompletes(name);
     for (const std::string& bone : need_.bones) {
