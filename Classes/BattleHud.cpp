@@ -204,6 +204,7 @@ void BattleHud::BuildEndlessButtons(GameScene& scene, eng::Node* ui) {
   retreatButton->setTitleFontSize(20);
   retreatButton->setScale(0.7f);
   autoLevelUpButton = Button(scene, ui, "ui/button_auto.png", eng::Vec2(150.f, kToggleRowY), &GameScene::autoLevelUpCallback);
+  autoLevelUpButton->setScale(0.7f);
   autoLevelUpGlow = Glow(autoLevelUpButton, 0.8f);
   if (autoLevelUpGlow) autoLevelUpGlow->setName("enabled");
 }

@@ -53,6 +53,11 @@ eng::Scene* StageList::createHomeScene() {
 
 StageList* StageList::create() { return NewAutoreleased<StageList>(); }
 
+StageList::~StageList() {
+  GameSingleton* game = GameSingleton::GetInstance();
+  if (game->uiLayer == this) game->uiLayer = nullptr;
+}
+
 bool StageList::init() {
   if (!eng::Layer::init()) return false;
   GameSingleton* game = GameSingleton::GetInstance();

@@ -19,6 +19,7 @@ class StageList : public eng::Layer {
   // Where a battle returns to "the home base" (the home stand-in), at normal speed.
   static eng::Scene* createHomeScene();
   static StageList* create();
+  ~StageList() override;
   bool init() override;
 
   // The transition into a stage's or a dungeon's battle; nothing (logged) when it cannot start.

@@ -12,8 +12,7 @@ constexpr float kCatmullRomTension = 0.f;
 PointArray* PointArray::create(size_t capacity) {
   auto* points = new PointArray();
   points->points_.reserve(capacity);
-  points->autorelease();
-  return points;
+  return autoreleased(points);
 }
 
 void PointArray::insertControlPoint(const Vec2& point, size_t index) {
@@ -61,12 +60,7 @@ Vec2 cardinalSplineAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2
 
 CardinalSplineTo* CardinalSplineTo::create(float duration, PointArray* points, float tension) {
   auto* spline = new CardinalSplineTo();
-  if (!spline->initWithPoints(duration, points, tension)) {
-    delete spline;
-    return nullptr;
-  }
-  spline->autorelease();
-  return spline;
+  return autoreleasedIfInitialised(spline, spline->initWithPoints(duration, points, tension));
 }
 
 bool CardinalSplineTo::initWithPoints(float duration, PointArray* points, float tension) {
@@ -123,12 +117,7 @@ void CardinalSplineTo::place(const Vec2& point) {
 
 CardinalSplineBy* CardinalSplineBy::create(float duration, PointArray* points, float tension) {
   auto* spline = new CardinalSplineBy();
-  if (!spline->initWithPoints(duration, points, tension)) {
-    delete spline;
-    return nullptr;
-  }
-  spline->autorelease();
-  return spline;
+  return autoreleasedIfInitialised(spline, spline->initWithPoints(duration, points, tension));
 }
 
 CardinalSplineBy* CardinalSplineBy::clone() const { return create(duration_, points_->clone(), tension_); }
@@ -156,12 +145,7 @@ void CardinalSplineBy::place(const Vec2& point) { CardinalSplineTo::place(point 
 
 CatmullRomTo* CatmullRomTo::create(float duration, PointArray* points) {
   auto* spline = new CatmullRomTo();
-  if (!spline->initWithPoints(duration, points, kCatmullRomTension)) {
-    delete spline;
-    return nullptr;
-  }
-  spline->autorelease();
-  return spline;
+  return autoreleasedIfInitialised(spline, spline->initWithPoints(duration, points, kCatmullRomTension));
 }
 
 CatmullRomTo* CatmullRomTo::clone() const { return create(duration_, points_->clone()); }
@@ -169,12 +153,7 @@ CatmullRomTo* CatmullRomTo::reverse() const { return create(duration_, points_->
 
 CatmullRomBy* CatmullRomBy::create(float duration, PointArray* points) {
   auto* spline = new CatmullRomBy();
-  if (!spline->initWithPoints(duration, points, kCatmullRomTension)) {
-    delete spline;
-    return nullptr;
-  }
-  spline->autorelease();
-  return spline;
+  return autoreleasedIfInitialised(spline, spline->initWithPoints(duration, points, kCatmullRomTension));
 }
 
 CatmullRomBy* CatmullRomBy::clone() const { return create(duration_, points_->clone()); }

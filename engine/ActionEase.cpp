@@ -7,15 +7,11 @@ namespace {
 
 constexpr float kBackOvershoot = 1.70158f;
 
-// Builds an ease of type T around action.
+// The same ease of type T around the reverse of inner, or null when inner has none.
 template <typename T>
-T* makeEase(T* ease, ActionInterval* action) {
-  if (!action) {
-    delete ease;
-    return nullptr;
-  }
-  ease->autorelease();
-  return ease;
+T* aroundReverse(const ActionInterval* inner, float rate) {
+  ActionInterval* reversed = inner->reverse();
+  return reversed ? T::create(reversed, rate) : nullptr;
 }
 
 }  // namespace
@@ -42,21 +38,19 @@ void ActionEase::stop() {
 
 void ActionEase::update(float t) { inner_->update(ease(t)); }
 
-#define ENG_EASE_CREATE(Type)                              \
-  Type* Type::create(ActionInterval* action) {             \
-    auto* e = new Type();                                  \
-    if (action) e->initWithAction(action);                 \
-    return makeEase(e, action);                            \
-  }                                                        \
+#define ENG_EASE_CREATE(Type)                                                  \
+  Type* Type::create(ActionInterval* action) {                                 \
+    auto* e = new Type();                                                      \
+    return autoreleasedIfInitialised(e, action && e->initWithAction(action)); \
+  }                                                                            \
   Type* Type::clone() const { return create(inner_->clone()); }
 
-#define ENG_EASE_CREATE_RATE(Type)                         \
-  Type* Type::create(ActionInterval* action, float rate) { \
-    auto* e = new Type();                                  \
-    e->rate_ = rate;                                       \
-    if (action) e->initWithAction(action);                 \
-    return makeEase(e, action);                            \
-  }                                                        \
+#define ENG_EASE_CREATE_RATE(Type)                                             \
+  Type* Type::create(ActionInterval* action, float rate) {                     \
+    auto* e = new Type();                                                      \
+    e->rate_ = rate;                                                           \
+    return autoreleasedIfInitialised(e, action && e->initWithAction(action)); \
+  }                                                                            \
   Type* Type::clone() const { return create(inner_->clone(), rate_); }
 
 ENG_EASE_CREATE_RATE(EaseIn)
@@ -71,20 +65,11 @@ ENG_EASE_CREATE(EaseExponentialOut)
 #undef ENG_EASE_CREATE
 #undef ENG_EASE_CREATE_RATE
 
-EaseIn* EaseIn::reverse() const {
-  ActionInterval* r = inner_->reverse();
-  return r ? create(r, 1.f / rate_) : nullptr;
-}
+EaseIn* EaseIn::reverse() const { return aroundReverse<EaseIn>(inner_, 1.f / rate_); }
 
-EaseOut* EaseOut::reverse() const {
-  ActionInterval* r = inner_->reverse();
-  return r ? create(r, 1.f / rate_) : nullptr;
-}
+EaseOut* EaseOut::reverse() const { return aroundReverse<EaseOut>(inner_, 1.f / rate_); }
 
-EaseInOut* EaseInOut::reverse() const {
-  ActionInterval* r = inner_->reverse();
-  return r ? create(r, rate_) : nullptr;
-}
+EaseInOut* EaseInOut::reverse() const { return aroundReverse<EaseInOut>(inner_, rate_); }
 
 float EaseIn::ease(float t) const { return std::pow(t, rate_); }
 

@@ -3,15 +3,6 @@
 #include "engine/Node.h"
 
 namespace eng {
-namespace {
-
-template <typename T>
-T* autoreleased(T* action) {
-  action->autorelease();
-  return action;
-}
-
-}  // namespace
 
 void ActionInstant::startWithTarget(Node* target) {
   FiniteTimeAction::startWithTarget(target);

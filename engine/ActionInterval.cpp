@@ -1,40 +1,12 @@
 #include "engine/ActionInterval.h"
 
-#include <algorithm>  // clamp, max
+#include <algorithm>  // clamp, max, reverse of a sequence's parts
 #include <cmath>      // fmod for angles and blinks
 
 #include "engine/Node.h"
 
 namespace eng {
 namespace {
-
-template <typename T>
-T* autoreleased(T* action) {
-  action->autorelease();
-  return action;
-}
-
-std::vector<FiniteTimeAction*> withoutNulls(const std::vector<FiniteTimeAction*>& actions) {
-  std::vector<FiniteTimeAction*> kept;
-  for (FiniteTimeAction* a : actions) {
-    if (a) kept.push_back(a);
-  }
-  return kept;
-}
-
-std::vector<FiniteTimeAction*> cloneAll(const std::vector<FiniteTimeAction*>& actions) {
-  std::vector<FiniteTimeAction*> copies;
-  for (const FiniteTimeAction* a : actions) copies.push_back(a->clone());
-  return copies;
-}
-
-void retainAll(const std::vector<FiniteTimeAction*>& actions) {
-  for (FiniteTimeAction* a : actions) a->retain();
-}
-
-void releaseAll(const std::vector<FiniteTimeAction*>& actions) {
-  for (FiniteTimeAction* a : actions) a->release();
-}
 
 uint8_t lerpByte(uint8_t from, uint8_t to, float t) {
   return uint8_t(std::clamp(float(from) + (float(to) - float(from)) * t + 0.5f, 0.f, 255.f));
@@ -60,12 +32,42 @@ void ActionInterval::step(float dt) {
   update(duration_ > 0.f ? std::clamp(elapsed_ / duration_, 0.f, 1.f) : 1.f);
 }
 
+// ---- ActionGroup
+
+ActionGroup::~ActionGroup() {
+  for (FiniteTimeAction* a : actions_) a->release();
+}
+
+void ActionGroup::setParts(const std::vector<FiniteTimeAction*>& actions) {
+  for (FiniteTimeAction* a : actions) {
+    if (!a) continue;
+    a->retain();
+    actions_.push_back(a);
+  }
+}
+
+std::vector<FiniteTimeAction*> ActionGroup::cloneParts() const {
+  std::vector<FiniteTimeAction*> copies;
+  for (const FiniteTimeAction* a : actions_) copies.push_back(a->clone());
+  return copies;
+}
+
+bool ActionGroup::reverseParts(bool backwards, std::vector<FiniteTimeAction*>& out) const {
+  out.clear();
+  for (const FiniteTimeAction* a : actions_) {
+    FiniteTimeAction* r = a->reverse();
+    if (!r) return false;
+    out.push_back(r);
+  }
+  if (backwards) std::reverse(out.begin(), out.end());
+  return true;
+}
+
 // ---- Sequence
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
   auto* seq = new Sequence();
-  seq->actions_ = withoutNulls(actions);
-  retainAll(seq->actions_);
+  seq->setParts(actions);
   float start = 0.f;
   for (FiniteTimeAction* a : seq->actions_) {
     seq->starts_.push_back(start);
@@ -75,18 +77,11 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
   return autoreleased(seq);
 }
 
-Sequence::~Sequence() { releaseAll(actions_); }
-
-Sequence* Sequence::clone() const { return create(cloneAll(actions_)); }
+Sequence* Sequence::clone() const { return create(cloneParts()); }
 
 Sequence* Sequence::reverse() const {
   std::vector<FiniteTimeAction*> reversed;
-  for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) {
-    FiniteTimeAction* r = (*it)->reverse();
-    if (!r) return nullptr;
-    reversed.push_back(r);
-  }
-  return create(reversed);
+  return reverseParts(true, reversed) ? create(reversed) : nullptr;
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -127,26 +122,18 @@ void Sequence::update(float t) {
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
   auto* spawn = new Spawn();
-  spawn->actions_ = withoutNulls(actions);
-  retainAll(spawn->actions_);
+  spawn->setParts(actions);
   float longest = 0.f;
   for (FiniteTimeAction* a : spawn->actions_) longest = std::max(longest, a->getDuration());
   spawn->initWithDuration(longest);
   return autoreleased(spawn);
 }
 
-Spawn::~Spawn() { releaseAll(actions_); }
-
-Spawn* Spawn::clone() const { return create(cloneAll(actions_)); }
+Spawn* Spawn::clone() const { return create(cloneParts()); }
 
 Spawn* Spawn::reverse() const {
   std::vector<FiniteTimeAction*> reversed;
-  for (const FiniteTimeAction* a : actions_) {
-    FiniteTimeAction* r = a->reverse();
-    if (!r) return nullptr;
-    reversed.push_back(r);
-  }
-  return create(reversed);
+  return reverseParts(false, reversed) ? create(reversed) : nullptr;
 }
 
 void Spawn::startWithTarget(Node* target) {
@@ -260,11 +247,7 @@ void RepeatForever::step(float dt) {
 
 // ---- DelayTime
 
-DelayTime* DelayTime::create(float duration) {
-  auto* delay = new DelayTime();
-  delay->initWithDuration(duration);
-  return autoreleased(delay);
-}
+DelayTime* DelayTime::create(float duration) { return createWithDuration<DelayTime>(duration); }
 
 DelayTime* DelayTime::clone() const { return create(duration_); }
 DelayTime* DelayTime::reverse() const { return create(duration_); }
@@ -272,10 +255,9 @@ DelayTime* DelayTime::reverse() const { return create(duration_); }
 // ---- MoveBy / MoveTo
 
 MoveBy* MoveBy::create(float duration, const Vec2& delta) {
-  auto* move = new MoveBy();
-  move->initWithDuration(duration);
+  auto* move = createWithDuration<MoveBy>(duration);
   move->delta_ = delta;
-  return autoreleased(move);
+  return move;
 }
 
 MoveBy* MoveBy::clone() const { return create(duration_, delta_); }
@@ -297,10 +279,9 @@ void MoveBy::update(float t) {
 }
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
-  auto* move = new MoveTo();
-  move->initWithDuration(duration);
+  auto* move = createWithDuration<MoveTo>(duration);
   move->end_ = position;
-  return autoreleased(move);
+  return move;
 }
 
 MoveTo* MoveTo::clone() const { return create(duration_, end_); }
@@ -315,11 +296,10 @@ void MoveTo::startWithTarget(Node* target) {
 ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
-  auto* scale = new ScaleTo();
-  scale->initWithDuration(duration);
+  auto* scale = createWithDuration<ScaleTo>(duration);
   scale->endX_ = scaleX;
   scale->endY_ = scaleY;
-  return autoreleased(scale);
+  return scale;
 }
 
 ScaleTo* ScaleTo::clone() const { return create(duration_, endX_, endY_); }
@@ -340,11 +320,10 @@ void ScaleTo::update(float t) {
 ScaleBy* ScaleBy::create(float duration, float scale) { return create(duration, scale, scale); }
 
 ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
-  auto* scale = new ScaleBy();
-  scale->initWithDuration(duration);
+  auto* scale = createWithDuration<ScaleBy>(duration);
   scale->endX_ = scaleX;
   scale->endY_ = scaleY;
-  return autoreleased(scale);
+  return scale;
 }
 
 ScaleBy* ScaleBy::clone() const { return create(duration_, endX_, endY_); }
@@ -362,10 +341,9 @@ void ScaleBy::startWithTarget(Node* target) {
 // ---- RotateTo / RotateBy
 
 RotateTo* RotateTo::create(float duration, float degrees) {
-  auto* rotate = new RotateTo();
-  rotate->initWithDuration(duration);
+  auto* rotate = createWithDuration<RotateTo>(duration);
   rotate->end_ = degrees;
-  return autoreleased(rotate);
+  return rotate;
 }
 
 RotateTo* RotateTo::clone() const { return create(duration_, end_); }
@@ -384,10 +362,9 @@ void RotateTo::update(float t) {
 }
 
 RotateBy* RotateBy::create(float duration, float degrees) {
-  auto* rotate = new RotateBy();
-  rotate->initWithDuration(duration);
+  auto* rotate = createWithDuration<RotateBy>(duration);
   rotate->delta_ = degrees;
-  return autoreleased(rotate);
+  return rotate;
 }
 
 RotateBy* RotateBy::clone() const { return create(duration_, delta_); }
@@ -405,10 +382,9 @@ void RotateBy::update(float t) {
 // ---- fades
 
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
-  auto* fade = new FadeTo();
-  fade->initWithDuration(duration);
+  auto* fade = createWithDuration<FadeTo>(duration);
   fade->to_ = opacity;
-  return autoreleased(fade);
+  return fade;
 }
 
 FadeTo* FadeTo::clone() const { return create(duration_, to_); }
@@ -423,20 +399,18 @@ void FadeTo::update(float t) {
 }
 
 FadeIn* FadeIn::create(float duration) {
-  auto* fade = new FadeIn();
-  fade->initWithDuration(duration);
+  auto* fade = createWithDuration<FadeIn>(duration);
   fade->to_ = 255;
-  return autoreleased(fade);
+  return fade;
 }
 
 FadeIn* FadeIn::clone() const { return create(duration_); }
 FadeTo* FadeIn::reverse() const { return FadeOut::create(duration_); }
 
 FadeOut* FadeOut::create(float duration) {
-  auto* fade = new FadeOut();
-  fade->initWithDuration(duration);
+  auto* fade = createWithDuration<FadeOut>(duration);
   fade->to_ = 0;
-  return autoreleased(fade);
+  return fade;
 }
 
 FadeOut* FadeOut::clone() const { return create(duration_); }
@@ -449,10 +423,9 @@ TintTo* TintTo::create(float duration, uint8_t red, uint8_t green, uint8_t blue)
 }
 
 TintTo* TintTo::create(float duration, const Color3B& color) {
-  auto* tint = new TintTo();
-  tint->initWithDuration(duration);
+  auto* tint = createWithDuration<TintTo>(duration);
   tint->to_ = color;
-  return autoreleased(tint);
+  return tint;
 }
 
 TintTo* TintTo::clone() const { return create(duration_, to_); }
@@ -470,10 +443,9 @@ void TintTo::update(float t) {
 // ---- Blink
 
 Blink* Blink::create(float duration, int blinks) {
-  auto* blink = new Blink();
-  blink->initWithDuration(duration);
+  auto* blink = createWithDuration<Blink>(duration);
   blink->blinks_ = std::max(blinks, 1);
-  return autoreleased(blink);
+  return blink;
 }
 
 Blink* Blink::clone() const { return create(duration_, blinks_); }

@@ -20,18 +20,37 @@ class ActionInterval : public FiniteTimeAction {
 
  protected:
   bool initWithDuration(float duration);
+  // A new T of this duration, in the pool: the start of most create() functions.
+  template <typename T>
+  static T* createWithDuration(float duration) {
+    T* action = new T();
+    action->initWithDuration(duration);
+    return autoreleased(action);
+  }
   float elapsed_ = 0.f;
 };
 
+// The parts of a Sequence or a Spawn (nulls dropped, retained while the group lives).
+class ActionGroup : public ActionInterval {
+ public:
+  ~ActionGroup() override;
+
+ protected:
+  void setParts(const std::vector<FiniteTimeAction*>& actions);
+  std::vector<FiniteTimeAction*> cloneParts() const;
+  // Every part reversed (in reverse order when backwards); false when a part has no reverse.
+  bool reverseParts(bool backwards, std::vector<FiniteTimeAction*>& out) const;
+  std::vector<FiniteTimeAction*> actions_;
+};
+
 // Runs its parts one after another: Sequence::create(a, b, c) (a trailing nullptr is ignored).
-class Sequence : public ActionInterval {
+class Sequence : public ActionGroup {
  public:
   template <typename... Actions>
   static Sequence* create(Actions... actions) {
     return create(std::vector<FiniteTimeAction*>{static_cast<FiniteTimeAction*>(actions)...});
   }
   static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
-  ~Sequence() override;
 
   Sequence* clone() const override;
   Sequence* reverse() const override;
@@ -40,21 +59,19 @@ class Sequence : public ActionInterval {
   void update(float t) override;
 
  private:
-  std::vector<FiniteTimeAction*> actions_;
   std::vector<float> starts_;
   size_t current_ = 0;
   bool currentStarted_ = false;
 };
 
 // Runs its parts together; lasts as long as the longest.
-class Spawn : public ActionInterval {
+class Spawn : public ActionGroup {
  public:
   template <typename... Actions>
   static Spawn* create(Actions... actions) {
     return create(std::vector<FiniteTimeAction*>{static_cast<FiniteTimeAction*>(actions)...});
   }
   static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
-  ~Spawn() override;
 
   Spawn* clone() const override;
   Spawn* reverse() const override;
@@ -63,7 +80,6 @@ class Spawn : public ActionInterval {
   void update(float t) override;
 
  private:
-  std::vector<FiniteTimeAction*> actions_;
   std::vector<bool> finished_;
 };
 

@@ -23,7 +23,15 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
   action->startWithTarget(target);
 }
 
-void ActionManager::markRemoved(Entry& entry) { entry.removed = true; }
+template <typename Match>
+void ActionManager::removeWhere(Match match) {
+  for (auto* list : {&entries_, &added_}) {
+    for (Entry& e : *list) {
+      if (match(e)) e.removed = true;
+    }
+  }
+  if (!updating_) collectGarbage();
+}
 
 void ActionManager::collectGarbage() {
   std::vector<Entry> dead;
@@ -44,49 +52,28 @@ void ActionManager::collectGarbage() {
 }
 
 void ActionManager::removeAction(Action* action) {
-  for (auto* list : {&entries_, &added_}) {
-    for (Entry& e : *list) {
-      if (e.action == action) markRemoved(e);
-    }
-  }
-  if (!updating_) collectGarbage();
+  removeWhere([action](const Entry& e) { return e.action == action; });
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-  for (auto* list : {&entries_, &added_}) {
-    for (Entry& e : *list) {
-      if (e.target == target) markRemoved(e);
-    }
-  }
-  if (!updating_) collectGarbage();
+  removeWhere([target](const Entry& e) { return e.target == target; });
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-  for (auto* list : {&entries_, &added_}) {
-    for (Entry& e : *list) {
-      if (e.target == target && !e.removed && e.action->getTag() == tag) {
-        markRemoved(e);
-        if (!updating_) collectGarbage();
-        return;
-      }
-    }
-  }
+  // The first live one only.
+  bool found = false;
+  removeWhere([&](const Entry& e) {
+    if (found || e.target != target || e.removed || e.action->getTag() != tag) return false;
+    return found = true;
+  });
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
-  for (auto* list : {&entries_, &added_}) {
-    for (Entry& e : *list) {
-      if (e.target == target && e.action->getTag() == tag) markRemoved(e);
-    }
-  }
-  if (!updating_) collectGarbage();
+  removeWhere([=](const Entry& e) { return e.target == target && e.action->getTag() == tag; });
 }
 
 void ActionManager::removeAllActions() {
-  for (auto* list : {&entries_, &added_}) {
-    for (Entry& e : *list) markRemoved(e);
-  }
-  if (!updating_) collectGarbage();
+  removeWhere([](const Entry&) { return true; });
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -106,21 +93,17 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
   return count;
 }
 
-void ActionManager::pauseTarget(Node* target) {
+void ActionManager::setPaused(Node* target, bool paused) {
   for (auto* list : {&entries_, &added_}) {
     for (Entry& e : *list) {
-      if (e.target == target) e.paused = true;
+      if (e.target == target) e.paused = paused;
     }
   }
 }
 
-void ActionManager::resumeTarget(Node* target) {
-  for (auto* list : {&entries_, &added_}) {
-    for (Entry& e : *list) {
-      if (e.target == target) e.paused = false;
-    }
-  }
-}
+void ActionManager::pauseTarget(Node* target) { setPaused(target, true); }
+
+void ActionManager::resumeTarget(Node* target) { setPaused(target, false); }
 
 void ActionManager::update(float dt) {
   updating_ = true;

@@ -38,7 +38,10 @@ class ActionManager {
     bool paused;
     bool removed;
   };
-  void markRemoved(Entry& entry);
+  // Marks every entry that matches as removed.
+  template <typename Match>
+  void removeWhere(Match match);
+  void setPaused(Node* target, bool paused);
   void collectGarbage();
 
   std::vector<Entry> entries_;

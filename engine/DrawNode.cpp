@@ -1,11 +1,30 @@
 #include "engine/DrawNode.h"
 
+#include <array>  // rectangle corners
 #include <cmath>  // circle points
 
 namespace eng {
 namespace {
 
 constexpr int kDotSegments = 24;
+
+// Calls edge(from, to) for each side of the circle's polygon, counter-clockwise from angle 0.
+template <typename Edge>
+void forEachCircleEdge(const Vec2& center, float radius, int segments, Edge edge) {
+  if (segments < 3 || radius <= 0.f) return;
+  Vec2 prev = center + Vec2(radius, 0.f);
+  for (int i = 1; i <= segments; ++i) {
+    float angle = 2.f * kPi * float(i) / float(segments);
+    Vec2 next = center + Vec2(std::cos(angle) * radius, std::sin(angle) * radius);
+    edge(prev, next);
+    prev = next;
+  }
+}
+
+// Corners bottom-left, bottom-right, top-right, top-left of the rectangle between two corners.
+std::array<Vec2, 4> rectCorners(const Vec2& origin, const Vec2& destination) {
+  return {origin, Vec2(destination.x, origin.y), destination, Vec2(origin.x, destination.y)};
+}
 
 }  // namespace
 
@@ -24,13 +43,11 @@ void DrawNode::addThickLine(const Vec2& from, const Vec2& to, float halfWidth, c
 }
 
 void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
-  Vec2 points[4] = {origin, Vec2(destination.x, origin.y), destination, Vec2(origin.x, destination.y)};
-  drawSolidPoly(points, 4, color);
+  drawSolidPoly(rectCorners(origin, destination).data(), 4, color);
 }
 
 void DrawNode::drawRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
-  Vec2 points[4] = {origin, Vec2(destination.x, origin.y), destination, Vec2(origin.x, destination.y)};
-  drawPolygon(points, 4, Color4F(0.f, 0.f, 0.f, 0.f), 1.f, color);
+  drawPolygon(rectCorners(origin, destination).data(), 4, Color4F(0.f, 0.f, 0.f, 0.f), 1.f, color);
 }
 
 void DrawNode::drawSolidPoly(const Vec2* points, int count, const Color4F& color) {
@@ -63,27 +80,15 @@ void DrawNode::drawDot(const Vec2& center, float radius, const Color4F& color) {
 }
 
 void DrawNode::drawSolidCircle(const Vec2& center, float radius, int segments, const Color4F& color) {
-  if (segments < 3 || radius <= 0.f) return;
   Color4B c(color);
-  Vec2 prev = center + Vec2(radius, 0.f);
-  for (int i = 1; i <= segments; ++i) {
-    float angle = 2.f * kPi * float(i) / float(segments);
-    Vec2 next = center + Vec2(std::cos(angle) * radius, std::sin(angle) * radius);
-    addTriangle(center, prev, next, c);
-    prev = next;
-  }
+  forEachCircleEdge(center, radius, segments,
+                    [&](const Vec2& from, const Vec2& to) { addTriangle(center, from, to, c); });
 }
 
 void DrawNode::drawCircle(const Vec2& center, float radius, int segments, const Color4F& color) {
-  if (segments < 3 || radius <= 0.f) return;
   Color4B c(color);
-  Vec2 prev = center + Vec2(radius, 0.f);
-  for (int i = 1; i <= segments; ++i) {
-    float angle = 2.f * kPi * float(i) / float(segments);
-    Vec2 next = center + Vec2(std::cos(angle) * radius, std::sin(angle) * radius);
-    addThickLine(prev, next, 0.5f, c);
-    prev = next;
-  }
+  forEachCircleEdge(center, radius, segments,
+                    [&](const Vec2& from, const Vec2& to) { addThickLine(from, to, 0.5f, c); });
 }
 
 void DrawNode::drawTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color) {

@@ -10,13 +10,8 @@ LayerColor* LayerColor::create() { return create(Color4B(0, 0, 0, 0)); }
 LayerColor* LayerColor::create(const Color4B& color) { return create(color, kDesignWidth, kDesignHeight); }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-  LayerColor* layer = new (std::nothrow) LayerColor();
-  if (layer && layer->initWithColor(color, width, height)) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
+  auto* layer = new (std::nothrow) LayerColor();
+  return autoreleasedIfInitialised(layer, layer && layer->initWithColor(color, width, height));
 }
 
 bool LayerColor::init() { return initWithColor(Color4B(0, 0, 0, 0), kDesignWidth, kDesignHeight); }

@@ -9,12 +9,7 @@ namespace eng {
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
   auto* menu = new (std::nothrow) Menu();
-  if (menu && menu->initWithArray(items)) {
-    menu->autorelease();
-    return menu;
-  }
-  delete menu;
-  return nullptr;
+  return autoreleasedIfInitialised(menu, menu && menu->initWithArray(items));
 }
 
 Menu::~Menu() {

@@ -12,12 +12,8 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::
 MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage,
                                      const std::string& disabledImage, const ccMenuCallback& callback) {
   auto* item = new (std::nothrow) MenuItemImage();
-  if (item && item->initWithNormalImage(normalImage, selectedImage, disabledImage, callback)) {
-    item->autorelease();
-    return item;
-  }
-  delete item;
-  return nullptr;
+  bool ready = item && item->initWithNormalImage(normalImage, selectedImage, disabledImage, callback);
+  return autoreleasedIfInitialised(item, ready);
 }
 
 MenuItemImage::~MenuItemImage() {

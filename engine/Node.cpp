@@ -334,22 +334,25 @@ void Node::setCascadeColorEnabled(bool enabled) {
 void Node::onEnter() {
   running_ = true;
   resume();
-  // Handlers may add or remove siblings; walk a retained copy.
-  std::vector<Node*> children = children_;
-  for (Node* child : children) child->retain();
-  for (Node* child : children) {
-    if (child->parent_ == this && !child->running_) child->onEnter();
-  }
-  for (Node* child : children) child->release();
+  forEachChildStillHere([](Node* child) {
+    if (!child->running_) child->onEnter();
+  });
 }
 
 void Node::onExit() {
   pause();
   running_ = false;
+  forEachChildStillHere([](Node* child) {
+    if (child->running_) child->onExit();
+  });
+}
+
+void Node::forEachChildStillHere(const std::function<void(Node*)>& visit) {
+  // Handlers may add or remove siblings; walk a retained copy.
   std::vector<Node*> children = children_;
   for (Node* child : children) child->retain();
   for (Node* child : children) {
-    if (child->parent_ == this && child->running_) child->onExit();
+    if (child->parent_ == this) visit(child);
   }
   for (Node* child : children) child->release();
 }

@@ -185,6 +185,8 @@ class Node : public Ref {
 
  private:
   void insertChild(Node* child, int localZOrder);
+  // Calls visit for each child that is still this node's child when its turn comes.
+  void forEachChildStillHere(const std::function<void(Node*)>& visit);
   void detachChild(Node* child, size_t index, bool cleanup);
   uint8_t parentDisplayedOpacity() const;
   Color3B parentDisplayedColor() const;

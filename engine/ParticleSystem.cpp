@@ -40,14 +40,71 @@ Color4F clampColor(const Color4F& c) {
   return Color4F(std::clamp(c.r, 0.f, 1.f), std::clamp(c.g, 0.f, 1.f), std::clamp(c.b, 0.f, 1.f), std::clamp(c.a, 0.f, 1.f));
 }
 
+// from + perSecond * seconds, channel by channel, kept in 0..1.
+Color4F colorAfter(const Color4F& from, const Color4F& perSecond, float seconds) {
+  return clampColor(Color4F(from.r + perSecond.r * seconds, from.g + perSecond.g * seconds,
+                            from.b + perSecond.b * seconds, from.a + perSecond.a * seconds));
+}
+
+// The change per second that takes from to to in the given time.
+Color4F colorRate(const Color4F& from, const Color4F& to, float seconds) {
+  return Color4F((to.r - from.r) / seconds, (to.g - from.g) / seconds, (to.b - from.b) / seconds,
+                 (to.a - from.a) / seconds);
+}
+
+// The settings that make a preset; the rest keeps the emitter's defaults.
+struct Preset {
+  float angleVar;
+  float speed, speedVar;
+  Vec2 gravity;
+  Vec2 posVar;
+  float life, lifeVar;
+  float startSize, startSizeVar;
+  Color4F startColor, startColorVar;
+  Color4F endColor, endColorVar;
+  bool additive;
+  ParticleSystem::PositionType positionType;
+};
+
+const Preset kFire{10.f, 60.f, 20.f, Vec2(), Vec2(40.f, 20.f), 3.f, 0.25f, 54.f, 10.f,
+                   Color4F(0.76f, 0.25f, 0.12f, 1.f), Color4F(0.f, 0.f, 0.f, 0.f),
+                   Color4F(0.f, 0.f, 0.f, 1.f), Color4F(0.f, 0.f, 0.f, 0.f),
+                   true, ParticleSystem::PositionType::RELATIVE};
+const Preset kSmoke{5.f, 25.f, 10.f, Vec2(), Vec2(20.f, 0.f), 4.f, 1.f, 60.f, 10.f,
+                    Color4F(0.8f, 0.8f, 0.8f, 1.f), Color4F(0.02f, 0.02f, 0.02f, 0.f),
+                    Color4F(0.f, 0.f, 0.f, 1.f), Color4F(0.f, 0.f, 0.f, 0.f),
+                    false, ParticleSystem::PositionType::RELATIVE};
+const Preset kFireworks{20.f, 180.f, 50.f, Vec2(0.f, -90.f), Vec2(), 3.5f, 1.f, 8.f, 2.f,
+                        Color4F(0.5f, 0.5f, 0.5f, 1.f), Color4F(0.5f, 0.5f, 0.5f, 0.1f),
+                        Color4F(0.1f, 0.1f, 0.1f, 0.2f), Color4F(0.1f, 0.1f, 0.1f, 0.2f),
+                        false, ParticleSystem::PositionType::FREE};
+
+// Endless, straight up, and as many particles a second as keeps `count` alive.
+void applyPreset(ParticleSystem& system, const Preset& preset, int count) {
+  system.setDuration(ParticleSystem::DURATION_INFINITY);
+  system.setGravity(preset.gravity);
+  system.setAngle(90.f);
+  system.setAngleVar(preset.angleVar);
+  system.setSpeed(preset.speed);
+  system.setSpeedVar(preset.speedVar);
+  system.setPosVar(preset.posVar);
+  system.setLife(preset.life);
+  system.setLifeVar(preset.lifeVar);
+  system.setStartSize(preset.startSize);
+  system.setStartSizeVar(preset.startSizeVar);
+  system.setEndSize(ParticleSystem::kStartSizeEqualToEndSize);
+  system.setEmissionRate(float(count) / preset.life);
+  system.setStartColor(preset.startColor);
+  system.setStartColorVar(preset.startColorVar);
+  system.setEndColor(preset.endColor);
+  system.setEndColorVar(preset.endColorVar);
+  system.setBlendAdditive(preset.additive);
+  system.setPositionType(preset.positionType);
+}
+
 template <typename T>
 T* finishCreate(T* system, int count) {
-  if (system && system->initWithTotalParticles(count)) {
-    system->autorelease();
-    return system;
-  }
-  delete system;
-  return nullptr;
+  return autoreleasedIfInitialised(system, system && system->initWithTotalParticles(count));
 }
 
 }  // namespace
@@ -115,46 +172,57 @@ Vec2 ParticleSystem::emitterOrigin() const {
   return getAnchorPointInPoints();
 }
 
+float ParticleSystem::varied(float base, float var) { return base + var * random11(); }
+
+Color4F ParticleSystem::variedColor(const Color4F& base, const Color4F& var) {
+  return clampColor(
+      Color4F(varied(base.r, var.r), varied(base.g, var.g), varied(base.b, var.b), varied(base.a, var.a)));
+}
+
 void ParticleSystem::emit() {
   Particle p{};
-  p.timeToLive = std::max(0.001f, life_ + lifeVar_ * random11());
+  p.timeToLive = std::max(0.001f, varied(life_, lifeVar_));
   p.pos = emitterOrigin() + sourcePosition_ + Vec2(posVar_.x * random11(), posVar_.y * random11());
-  Color4F start = clampColor(Color4F(startColor_.r + startColorVar_.r * random11(), startColor_.g + startColorVar_.g * random11(),
-                                     startColor_.b + startColorVar_.b * random11(), startColor_.a + startColorVar_.a * random11()));
-  Color4F end = clampColor(Color4F(endColor_.r + endColorVar_.r * random11(), endColor_.g + endColorVar_.g * random11(),
-                                   endColor_.b + endColorVar_.b * random11(), endColor_.a + endColorVar_.a * random11()));
+  Color4F start = variedColor(startColor_, startColorVar_);
+  Color4F end = variedColor(endColor_, endColorVar_);
   p.color = start;
-  p.deltaColor = Color4F((end.r - start.r) / p.timeToLive, (end.g - start.g) / p.timeToLive,
-                         (end.b - start.b) / p.timeToLive, (end.a - start.a) / p.timeToLive);
-  float startSize = std::max(0.f, startSize_ + startSizeVar_ * random11());
+  p.deltaColor = colorRate(start, end, p.timeToLive);
+  float startSize = std::max(0.f, varied(startSize_, startSizeVar_));
   p.size = startSize;
-  float endSize = endSize_ == kStartSizeEqualToEndSize ? startSize : std::max(0.f, endSize_ + endSizeVar_ * random11());
+  float endSize = endSize_ == kStartSizeEqualToEndSize ? startSize : std::max(0.f, varied(endSize_, endSizeVar_));
   p.deltaSize = (endSize - startSize) / p.timeToLive;
-  float startSpin = startSpin_ + startSpinVar_ * random11();
-  float endSpin = endSpin_ + endSpinVar_ * random11();
+  float startSpin = varied(startSpin_, startSpinVar_);
+  float endSpin = varied(endSpin_, endSpinVar_);
   p.rotation = startSpin;
   p.deltaRotation = (endSpin - startSpin) / p.timeToLive;
-  float angle = degreesToRadians(angle_ + angleVar_ * random11());
-  float speed = speed_ + speedVar_ * random11();
+  float angle = degreesToRadians(varied(angle_, angleVar_));
+  float speed = varied(speed_, speedVar_);
   p.velocity = Vec2(std::cos(angle), std::sin(angle)) * speed;
-  p.radialAccel = radialAccel_ + radialAccelVar_ * random11();
-  p.tangentialAccel = tangentialAccel_ + tangentialAccelVar_ * random11();
+  p.radialAccel = varied(radialAccel_, radialAccelVar_);
+  p.tangentialAccel = varied(tangentialAccel_, tangentialAccelVar_);
   particles_.push_back(p);
 }
 
 void ParticleSystem::update(float dt) {
   if (dt <= 0.f) return;
-  if (active_ && emissionRate_ > 0.f) {
-    float rate = 1.f / emissionRate_;
-    emitCounter_ += dt;
-    while (int(particles_.size()) < totalParticles_ && emitCounter_ > rate) {
-      emit();
-      emitCounter_ -= rate;
-    }
-    if (emitCounter_ > rate) emitCounter_ = rate;  // full: do not bank emissions
-    elapsed_ += dt;
-    if (duration_ != DURATION_INFINITY && elapsed_ > duration_) stopSystem();
+  if (active_ && emissionRate_ > 0.f) emitFor(dt);
+  advanceParticles(dt);
+  if (!active_ && particles_.empty() && autoRemoveOnFinish_) removeFromParentAndCleanup(true);
+}
+
+void ParticleSystem::emitFor(float dt) {
+  float rate = 1.f / emissionRate_;
+  emitCounter_ += dt;
+  while (int(particles_.size()) < totalParticles_ && emitCounter_ > rate) {
+    emit();
+    emitCounter_ -= rate;
   }
+  if (emitCounter_ > rate) emitCounter_ = rate;  // full: do not bank emissions
+  elapsed_ += dt;
+  if (duration_ != DURATION_INFINITY && elapsed_ > duration_) stopSystem();
+}
+
+void ParticleSystem::advanceParticles(float dt) {
   Vec2 origin = emitterOrigin() + sourcePosition_;
   for (size_t i = 0; i < particles_.size();) {
     Particle& p = particles_[i];
@@ -169,13 +237,11 @@ void ParticleSystem::update(float dt) {
     Vec2 accel = gravity_ + radial * p.radialAccel + tangential * p.tangentialAccel;
     p.velocity += accel * dt;
     p.pos += p.velocity * dt;
-    p.color = clampColor(Color4F(p.color.r + p.deltaColor.r * dt, p.color.g + p.deltaColor.g * dt,
-                                 p.color.b + p.deltaColor.b * dt, p.color.a + p.deltaColor.a * dt));
+    p.color = colorAfter(p.color, p.deltaColor, dt);
     p.size = std::max(0.f, p.size + p.deltaSize * dt);
     p.rotation += p.deltaRotation * dt;
     ++i;
   }
-  if (!active_ && particles_.empty() && autoRemoveOnFinish_) removeFromParentAndCleanup(true);
 }
 
 void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
@@ -209,24 +275,7 @@ ParticleFire* ParticleFire::createWithTotalParticles(int count) { return finishC
 
 bool ParticleFire::initWithTotalParticles(int count) {
   ParticleSystem::initWithTotalParticles(count);
-  setDuration(DURATION_INFINITY);
-  setGravity(Vec2());
-  setAngle(90.f);
-  setAngleVar(10.f);
-  setSpeed(60.f);
-  setSpeedVar(20.f);
-  setPosVar(Vec2(40.f, 20.f));
-  setLife(3.f);
-  setLifeVar(0.25f);
-  setStartSize(54.f);
-  setStartSizeVar(10.f);
-  setEndSize(kStartSizeEqualToEndSize);
-  setEmissionRate(float(count) / 3.f);
-  setStartColor(Color4F(0.76f, 0.25f, 0.12f, 1.f));
-  setStartColorVar(Color4F(0.f, 0.f, 0.f, 0.f));
-  setEndColor(Color4F(0.f, 0.f, 0.f, 1.f));
-  setBlendAdditive(true);
-  setPositionType(PositionType::RELATIVE);
+  applyPreset(*this, kFire, count);
   return true;
 }
 
@@ -235,24 +284,7 @@ ParticleSmoke* ParticleSmoke::createWithTotalParticles(int count) { return finis
 
 bool ParticleSmoke::initWithTotalParticles(int count) {
   ParticleSystem::initWithTotalParticles(count);
-  setDuration(DURATION_INFINITY);
-  setGravity(Vec2());
-  setAngle(90.f);
-  setAngleVar(5.f);
-  setSpeed(25.f);
-  setSpeedVar(10.f);
-  setPosVar(Vec2(20.f, 0.f));
-  setLife(4.f);
-  setLifeVar(1.f);
-  setStartSize(60.f);
-  setStartSizeVar(10.f);
-  setEndSize(kStartSizeEqualToEndSize);
-  setEmissionRate(float(count) / 4.f);
-  setStartColor(Color4F(0.8f, 0.8f, 0.8f, 1.f));
-  setStartColorVar(Color4F(0.02f, 0.02f, 0.02f, 0.f));
-  setEndColor(Color4F(0.f, 0.f, 0.f, 1.f));
-  setBlendAdditive(false);
-  setPositionType(PositionType::RELATIVE);
+  applyPreset(*this, kSmoke, count);
   return true;
 }
 
@@ -261,25 +293,7 @@ ParticleFireworks* ParticleFireworks::createWithTotalParticles(int count) { retu
 
 bool ParticleFireworks::initWithTotalParticles(int count) {
   ParticleSystem::initWithTotalParticles(count);
-  setDuration(DURATION_INFINITY);
-  setGravity(Vec2(0.f, -90.f));
-  setAngle(90.f);
-  setAngleVar(20.f);
-  setSpeed(180.f);
-  setSpeedVar(50.f);
-  setPosVar(Vec2());
-  setLife(3.5f);
-  setLifeVar(1.f);
-  setStartSize(8.f);
-  setStartSizeVar(2.f);
-  setEndSize(kStartSizeEqualToEndSize);
-  setEmissionRate(float(count) / 3.5f);
-  setStartColor(Color4F(0.5f, 0.5f, 0.5f, 1.f));
-  setStartColorVar(Color4F(0.5f, 0.5f, 0.5f, 0.1f));
-  setEndColor(Color4F(0.1f, 0.1f, 0.1f, 0.2f));
-  setEndColorVar(Color4F(0.1f, 0.1f, 0.1f, 0.2f));
-  setBlendAdditive(false);
-  setPositionType(PositionType::FREE);
+  applyPreset(*this, kFireworks, count);
   return true;
 }
 

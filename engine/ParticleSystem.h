@@ -91,8 +91,13 @@ class ParticleSystem : public Node {
     float rotation, deltaRotation;
     float timeToLive;
   };
+  void emitFor(float dt);
   void emit();
+  void advanceParticles(float dt);
   float random11();
+  // base plus or minus var, at random.
+  float varied(float base, float var);
+  Color4F variedColor(const Color4F& base, const Color4F& var);
   Vec2 emitterOrigin() const;
 
   std::vector<Particle> particles_;

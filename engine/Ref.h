@@ -43,16 +43,28 @@ class AutoreleasePool {
   std::vector<Ref*> objects_;
 };
 
+// A new object handed to the pool, typed as it was made.
+template <typename T>
+T* autoreleased(T* object) {
+  object->autorelease();
+  return object;
+}
+
+// The end of a create(): an initialised object goes to the pool; a failed one (or a failed
+// allocation) is freed and gives null.
+template <typename T>
+T* autoreleasedIfInitialised(T* object, bool initialised) {
+  if (object && initialised) return autoreleased(object);
+  // Through release, which may reach destructors that are not public.
+  if (object) object->release();
+  return nullptr;
+}
+
 // The create() idiom: build, init, hand to the pool; null when init fails.
-#define ENG_CREATE_FUNC(Type)                 \
-  static Type* create() {                     \
-    Type* object = new (std::nothrow) Type(); \
-    if (object && object->init()) {           \
-      object->autorelease();                  \
-      return object;                          \
-    }                                         \
-    delete object;                            \
-    return nullptr;                           \
+#define ENG_CREATE_FUNC(Type)                                                   \
+  static Type* create() {                                                       \
+    Type* object = new (std::nothrow) Type();                                   \
+    return ::eng::autoreleasedIfInitialised(object, object && object->init()); \
   }
 
 }  // namespace eng

@@ -382,84 +382,144 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int ver
   draw(texture, vertices, vertexCount, indices, indexCount, blend, false);
 }
 
+namespace {
+
+// How one draw call's vertices reach SDL.
+struct DrawMode {
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  // Premultiplied colours drawn as straight "over": their colour is unpremultiplied first.
+  bool unpremultiply = false;
+  // Premultiplied colours without a custom mode, in any other way: drawn opaque.
+  bool opaqueAlpha = false;
+  // The texture's colours must be premultiplied too.
+  bool premultipliedTexels = false;
+};
+
+// Premultiplied colours: exact with a custom mode; otherwise straight "over" of the
+// unpremultiplied colours, or plain ADD when every alpha is 0 (the premultiplied "add light").
+DrawMode drawModeFor(BlendFunc blend, const Vertex* vertices, int vertexCount, bool customBlendSupported) {
+  DrawMode how;
+  bool premultiplied = blend.src == BlendFactor::ONE && blend.dst == BlendFactor::ONE_MINUS_SRC_ALPHA;
+  how.opaqueAlpha = premultiplied && !customBlendSupported;
+  how.premultipliedTexels = premultiplied && customBlendSupported;
+  if (exactBuiltIn(blend, how.blend)) return how;
+  if (customBlendSupported) {
+    how.blend = customMode(blend);
+  } else if (premultiplied) {
+    bool allClear = std::all_of(vertices, vertices + vertexCount, [](const Vertex& v) { return v.color.a == 0; });
+    how.blend = allClear ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    how.unpremultiply = !allClear;
+  } else {
+    how.blend = nearestBuiltIn(blend);
+  }
+  return how;
+}
+
+SDL_Color vertexColor(const Color4B& c, const DrawMode& how) {
+  if (how.unpremultiply) return unpremultiplied(c);
+  if (how.opaqueAlpha) return SDL_Color{c.r, c.g, c.b, 255};
+  return SDL_Color{c.r, c.g, c.b, c.a};
+}
+
+// Pixel bounds (y down).
+struct Bounds {
+  float minX, minY, maxX, maxY;
+};
+
+Bounds boundsOf(const SDL_Vertex* const* corners, size_t count) {
+  Bounds b{corners[0]->position.x, corners[0]->position.y, corners[0]->position.x, corners[0]->position.y};
+  for (size_t i = 1; i < count; ++i) {
+    b.minX = std::min(b.minX, corners[i]->position.x);
+    b.maxX = std::max(b.maxX, corners[i]->position.x);
+    b.minY = std::min(b.minY, corners[i]->position.y);
+    b.maxY = std::max(b.maxY, corners[i]->position.y);
+  }
+  return b;
+}
+
+bool offScreen(const Bounds& b, const SDL_FRect& clip) {
+  return b.maxX < clip.x || b.minX > clip.x + clip.w || b.maxY < clip.y || b.minY > clip.y + clip.h;
+}
+
+// Reaching past the guard band around the clip: too big for SDL to draw as it is.
+bool beyondGuardBand(const Bounds& b, const SDL_FRect& clip) {
+  return b.minX < clip.x - kGuardBandPixels || b.maxX > clip.x + clip.w + kGuardBandPixels ||
+         b.minY < clip.y - kGuardBandPixels || b.maxY > clip.y + clip.h + kGuardBandPixels;
+}
+
+}  // namespace
+
+SDL_FRect Renderer::clipInPixels() const {
+  Rect clip = getClipInDesign();
+  Vec2 tl = designToPixel(Vec2(clip.getMinX(), clip.getMaxY()));
+  Vec2 br = designToPixel(Vec2(clip.getMaxX(), clip.getMinY()));
+  return SDL_FRect{tl.x, tl.y, br.x - tl.x, br.y - tl.y};
+}
+
 // quad: the four vertices are a convex polygon in order, which is clipped whole when it is huge.
 void Renderer::draw(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                     BlendFunc blend, bool quad) {
   if (!sdl_ || !vertices || !indices || vertexCount <= 0 || indexCount < 3) return;
-  // Premultiplied colours: exact with a custom mode; otherwise straight "over" of the
-  // unpremultiplied colours, or plain ADD when every alpha is 0 (the premultiplied "add light").
-  bool premultiplied = blend.src == BlendFactor::ONE && blend.dst == BlendFactor::ONE_MINUS_SRC_ALPHA;
-  bool unpremultiply = false;
-  SDL_BlendMode mode;
-  if (!exactBuiltIn(blend, mode)) {
-    if (customBlendSupported_) {
-      mode = customMode(blend);
-    } else if (premultiplied) {
-      bool allClear = std::all_of(vertices, vertices + vertexCount, [](const Vertex& v) { return v.color.a == 0; });
-      mode = allClear ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-      unpremultiply = !allClear;
-    } else {
-      mode = nearestBuiltIn(blend);
-    }
-  }
-  bool premultipliedTexels = premultiplied && customBlendSupported_;
-  SDL_Texture* sdlTexture = texture ? texture->getSDLTexture(sdl_, premultipliedTexels) : nullptr;
+  DrawMode how = drawModeFor(blend, vertices, vertexCount, customBlendSupported_);
+  SDL_Texture* sdlTexture = texture ? texture->getSDLTexture(sdl_, how.premultipliedTexels) : nullptr;
   if (texture && !sdlTexture) return;
 
   Batch& b = *batch_;
-  if (b.texture != sdlTexture || b.mode != mode || b.vertices.size() + size_t(vertexCount) > kMaxBatchVertices) {
+  if (b.texture != sdlTexture || b.mode != how.blend || b.vertices.size() + size_t(vertexCount) > kMaxBatchVertices) {
     flush();
     b.texture = sdlTexture;
-    b.mode = mode;
+    b.mode = how.blend;
   }
-
   // To pixels.
   std::vector<SDL_Vertex>& conv = b.converted;
   conv.resize(size_t(vertexCount));
   for (int i = 0; i < vertexCount; ++i) {
-    const Vertex& v = vertices[i];
-    Vec2 p = designToPixel(v.position);
-    SDL_Vertex& s = conv[size_t(i)];
-    s.position = SDL_FPoint{p.x, p.y};
-    if (unpremultiply) {
-      s.color = unpremultiplied(v.color);
-    } else if (premultiplied && !customBlendSupported_) {
-      s.color = SDL_Color{v.color.r, v.color.g, v.color.b, 255};
-    } else {
-      s.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
-    }
-    s.tex_coord = SDL_FPoint{std::clamp(v.texCoord.x, 0.f, 1.f), std::clamp(v.texCoord.y, 0.f, 1.f)};
+    Vec2 p = designToPixel(vertices[i].position);
+    const Vec2& uv = vertices[i].texCoord;
+    conv[size_t(i)] = SDL_Vertex{SDL_FPoint{p.x, p.y}, vertexColor(vertices[i].color, how),
+                                 SDL_FPoint{std::clamp(uv.x, 0.f, 1.f), std::clamp(uv.y, 0.f, 1.f)}};
   }
-
-  Rect clipDesign = getClipInDesign();
-  Vec2 tl = designToPixel(Vec2(clipDesign.getMinX(), clipDesign.getMaxY()));
-  Vec2 br = designToPixel(Vec2(clipDesign.getMaxX(), clipDesign.getMinY()));
-  SDL_FRect clip{tl.x, tl.y, br.x - tl.x, br.y - tl.y};
-  float guardMinX = clip.x - kGuardBandPixels, guardMaxX = clip.x + clip.w + kGuardBandPixels;
-  float guardMinY = clip.y - kGuardBandPixels, guardMaxY = clip.y + clip.h + kGuardBandPixels;
-
   SDL_FPoint textureSize{texture ? float(texture->getPixelsWide()) : 0.f, texture ? float(texture->getPixelsHigh()) : 0.f};
-  if (quad && isBlittableQuad(conv.data())) orderCorners(conv.data());
-  if (quad) indices = quadIndicesFor(sdlTexture, mode).data();
+  if (quad) {
+    appendQuad(textureSize);
+  } else {
+    appendTriangles(indices, indexCount, textureSize);
+  }
+}
+
+// The converted quad: dropped when off screen, clipped whole when huge (so that no part of it is
+// drawn twice), else its two triangles.
+void Renderer::appendQuad(const SDL_FPoint& textureSize) {
+  std::vector<SDL_Vertex>& conv = batch_->converted;
+  if (isBlittableQuad(conv.data())) orderCorners(conv.data());
+  SDL_FRect clip = clipInPixels();
+  const SDL_Vertex* corners[4] = {&conv[0], &conv[1], &conv[2], &conv[3]};
+  Bounds bounds = boundsOf(corners, 4);
+  if (offScreen(bounds, clip)) return;
+  if (beyondGuardBand(bounds, clip)) {
+    appendClipped(conv.data(), 4, clip, textureSize);
+    return;
+  }
+  appendTriangles(quadIndicesFor(batch_->texture, batch_->mode).data(), 6, textureSize);
+}
+
+// The converted vertices by index, one triangle at a time: off-screen ones dropped, huge ones clipped.
+void Renderer::appendTriangles(const int* indices, int indexCount, const SDL_FPoint& textureSize) {
+  Batch& b = *batch_;
+  const std::vector<SDL_Vertex>& conv = b.converted;
+  const int vertexCount = int(conv.size());
+  SDL_FRect clip = clipInPixels();
   int base = int(b.vertices.size());
   b.vertices.insert(b.vertices.end(), conv.begin(), conv.end());
   for (int i = 0; i + 2 < indexCount; i += 3) {
     int ia = indices[i], ib = indices[i + 1], ic = indices[i + 2];
     if (ia < 0 || ib < 0 || ic < 0 || ia >= vertexCount || ib >= vertexCount || ic >= vertexCount) continue;
-    const SDL_FPoint& pa = conv[size_t(ia)].position;
-    const SDL_FPoint& pb = conv[size_t(ib)].position;
-    const SDL_FPoint& pc = conv[size_t(ic)].position;
-    float minX = std::min({pa.x, pb.x, pc.x}), maxX = std::max({pa.x, pb.x, pc.x});
-    float minY = std::min({pa.y, pb.y, pc.y}), maxY = std::max({pa.y, pb.y, pc.y});
-    // Off screen: dropped.
-    if (maxX < clip.x || minX > clip.x + clip.w || maxY < clip.y || minY > clip.y + clip.h) continue;
-    if (minX < guardMinX || maxX > guardMaxX || minY < guardMinY || maxY > guardMaxY) {
-      if (quad) {
-        appendClipped(conv.data(), 4, clip, textureSize);
-        break;
-      }
-      SDL_Vertex corners[3] = {conv[size_t(ia)], conv[size_t(ib)], conv[size_t(ic)]};
-      appendClipped(corners, 3, clip, textureSize);
+    const SDL_Vertex* corners[3] = {&conv[size_t(ia)], &conv[size_t(ib)], &conv[size_t(ic)]};
+    Bounds bounds = boundsOf(corners, 3);
+    if (offScreen(bounds, clip)) continue;
+    if (beyondGuardBand(bounds, clip)) {
+      SDL_Vertex copies[3] = {*corners[0], *corners[1], *corners[2]};
+      appendClipped(copies, 3, clip, textureSize);
       continue;
     }
     b.indices.push_back(base + ia);

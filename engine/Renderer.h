@@ -110,6 +110,9 @@ class Renderer {
   void appendClipped(const SDL_Vertex* corners, size_t count, const SDL_FRect& clip, const SDL_FPoint& textureSize);
   void draw(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
             BlendFunc blend, bool quad);
+  void appendQuad(const SDL_FPoint& textureSize);
+  void appendTriangles(const int* indices, int indexCount, const SDL_FPoint& textureSize);
+  SDL_FRect clipInPixels() const;
 
   SDL_Renderer* sdl_ = nullptr;
   SDL_Surface* surface_ = nullptr;

@@ -132,22 +132,14 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
 
 // The rect reaches past the picture: repeat it, one quad per visible tile piece.
 void Sprite::drawTiled(Renderer* renderer, const AffineTransform& nodeToWorld, const Color4B& color) {
-  const Size& size = getContentSize();
   float texW = float(texture_->getPixelsWide()), texH = float(texture_->getPixelsHigh());
   if (texW <= 0.f || texH <= 0.f) return;
   // The visible part of the sprite, in node space.
-  Rect visible = nodeToWorld.inverse().apply(renderer->getClipInDesign()).intersection(Rect(Vec2(), size));
+  Rect visible = nodeToWorld.inverse().apply(renderer->getClipInDesign()).intersection(Rect(Vec2(), getContentSize()));
   if (visible.size.width <= 0.f || visible.size.height <= 0.f) return;
-  // Node x grows with texture x; node y grows against texture y (pictures are stored top row first).
-  // Flips mirror the mapping; drawTexturePart mirrors each piece's texture coordinates to match.
-  auto nodeXToTex = [&](float x) { return textureRect_.getMinX() + (flippedX_ ? size.width - x : x); };
-  auto nodeYToTex = [&](float y) { return textureRect_.getMinY() + (flippedY_ ? y : size.height - y); };
-  float txA = nodeXToTex(visible.getMinX()), txB = nodeXToTex(visible.getMaxX());
-  float tyA = nodeYToTex(visible.getMinY()), tyB = nodeYToTex(visible.getMaxY());
-  float txMin = std::min(txA, txB), txMax = std::max(txA, txB);
-  float tyMin = std::min(tyA, tyB), tyMax = std::max(tyA, tyB);
-  long col0 = long(std::floor(txMin / texW)), col1 = long(std::floor(txMax / texW));
-  long row0 = long(std::floor(tyMin / texH)), row1 = long(std::floor(tyMax / texH));
+  TextureArea area = textureAreaOf(visible);
+  long col0 = long(std::floor(area.minX / texW)), col1 = long(std::floor(area.maxX / texW));
+  long row0 = long(std::floor(area.minY / texH)), row1 = long(std::floor(area.maxY / texH));
   static bool warned = false;
   if (!warned && (col1 - col0 + 1) * (row1 - row0 + 1) > kMaxTiles) {
     warned = true;
@@ -156,17 +148,33 @@ void Sprite::drawTiled(Renderer* renderer, const AffineTransform& nodeToWorld, c
   int drawn = 0;
   for (long row = row0; row <= row1 && drawn < kMaxTiles; ++row) {
     for (long col = col0; col <= col1 && drawn < kMaxTiles; ++col, ++drawn) {
-      float x0 = std::max(txMin, float(col) * texW), x1 = std::min(txMax, float(col + 1) * texW);
-      float y0 = std::max(tyMin, float(row) * texH), y1 = std::min(tyMax, float(row + 1) * texH);
-      if (x1 <= x0 || y1 <= y0) continue;
-      Rect texPart(x0 - float(col) * texW, y0 - float(row) * texH, x1 - x0, y1 - y0);
-      // Back to node space (texture x -> node x, texture y -> node y).
-      float nx0 = flippedX_ ? size.width - (x1 - textureRect_.getMinX()) : x0 - textureRect_.getMinX();
-      float ny0 = flippedY_ ? y0 - textureRect_.getMinY() : size.height - (y1 - textureRect_.getMinY());
-      Rect nodePart(nx0, ny0, x1 - x0, y1 - y0);
-      drawTexturePart(renderer, nodeToWorld, nodePart, texPart, color);
+      float left = float(col) * texW, top = float(row) * texH;
+      TextureArea piece{std::max(area.minX, left), std::max(area.minY, top), std::min(area.maxX, float(col + 1) * texW),
+                        std::min(area.maxY, float(row + 1) * texH)};
+      if (piece.maxX <= piece.minX || piece.maxY <= piece.minY) continue;
+      Rect texPart(piece.minX - left, piece.minY - top, piece.maxX - piece.minX, piece.maxY - piece.minY);
+      drawTexturePart(renderer, nodeToWorld, nodeRectOf(piece), texPart, color);
     }
   }
+}
+
+// Node x grows with texture x; node y grows against texture y (pictures are stored top row first).
+// Flips mirror the mapping; drawTexturePart mirrors each piece's texture coordinates to match.
+Sprite::TextureArea Sprite::textureAreaOf(const Rect& nodeRect) const {
+  const Size& size = getContentSize();
+  auto nodeXToTex = [&](float x) { return textureRect_.getMinX() + (flippedX_ ? size.width - x : x); };
+  auto nodeYToTex = [&](float y) { return textureRect_.getMinY() + (flippedY_ ? y : size.height - y); };
+  float txA = nodeXToTex(nodeRect.getMinX()), txB = nodeXToTex(nodeRect.getMaxX());
+  float tyA = nodeYToTex(nodeRect.getMinY()), tyB = nodeYToTex(nodeRect.getMaxY());
+  return TextureArea{std::min(txA, txB), std::min(tyA, tyB), std::max(txA, txB), std::max(tyA, tyB)};
+}
+
+// Back to node space (texture x -> node x, texture y -> node y).
+Rect Sprite::nodeRectOf(const TextureArea& area) const {
+  const Size& size = getContentSize();
+  float x = flippedX_ ? size.width - (area.maxX - textureRect_.getMinX()) : area.minX - textureRect_.getMinX();
+  float y = flippedY_ ? area.minY - textureRect_.getMinY() : size.height - (area.maxY - textureRect_.getMinY());
+  return Rect(x, y, area.maxX - area.minX, area.maxY - area.minY);
 }
 
 }  // namespace eng

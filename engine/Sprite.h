@@ -53,7 +53,13 @@ class Sprite : public Node {
                        const Rect& texRect, const Color4B& color);
 
  private:
+  // Bounds in texture pixels, repeating past the picture (y down).
+  struct TextureArea {
+    float minX, minY, maxX, maxY;
+  };
   void drawTiled(Renderer* renderer, const AffineTransform& nodeToWorld, const Color4B& color);
+  TextureArea textureAreaOf(const Rect& nodeRect) const;
+  Rect nodeRectOf(const TextureArea& area) const;
 
   Texture2D* texture_ = nullptr;
   Rect textureRect_;

@@ -19,13 +19,8 @@ std::vector<Texture2D*>& liveTextures() {
 }  // namespace
 
 Texture2D* Texture2D::createWithSurface(SDL_Surface* surface, const std::string& path) {
-  Texture2D* texture = new (std::nothrow) Texture2D();
-  if (texture && texture->initWithSurface(surface, path)) {
-    texture->autorelease();
-    return texture;
-  }
-  delete texture;
-  return nullptr;
+  auto* texture = new (std::nothrow) Texture2D();
+  return autoreleasedIfInitialised(texture, texture && texture->initWithSurface(surface, path));
 }
 
 bool Texture2D::initWithSurface(SDL_Surface* surface, const std::string& path) {

@@ -56,7 +56,11 @@ const BlendFunc BlendFunc::ADDITIVE{BlendFactor::SRC_ALPHA, BlendFactor::ONE};
 const AffineTransform AffineTransform::IDENTITY{};
 
 namespace {
+
 uint8_t toByte(float v) { return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+Rect fromEdges(float minX, float minY, float maxX, float maxY) { return Rect(minX, minY, maxX - minX, maxY - minY); }
+
 }  // namespace
 
 Color3B::Color3B(const Color4B& c) : r(c.r), g(c.g), b(c.b) {}
@@ -66,20 +70,14 @@ Color4F::Color4F(const Color3B& c, float aa) : r(c.r / 255.f), g(c.g / 255.f), b
 Color4F::Color4F(const Color4B& c) : r(c.r / 255.f), g(c.g / 255.f), b(c.b / 255.f), a(c.a / 255.f) {}
 
 Rect Rect::unionWithRect(const Rect& r) const {
-  float minX = std::min(getMinX(), r.getMinX());
-  float minY = std::min(getMinY(), r.getMinY());
-  float maxX = std::max(getMaxX(), r.getMaxX());
-  float maxY = std::max(getMaxY(), r.getMaxY());
-  return Rect(minX, minY, maxX - minX, maxY - minY);
+  return fromEdges(std::min(getMinX(), r.getMinX()), std::min(getMinY(), r.getMinY()),
+                   std::max(getMaxX(), r.getMaxX()), std::max(getMaxY(), r.getMaxY()));
 }
 
 Rect Rect::intersection(const Rect& r) const {
-  float minX = std::max(getMinX(), r.getMinX());
-  float minY = std::max(getMinY(), r.getMinY());
-  float maxX = std::min(getMaxX(), r.getMaxX());
-  float maxY = std::min(getMaxY(), r.getMaxY());
-  if (maxX <= minX || maxY <= minY) return Rect::ZERO;
-  return Rect(minX, minY, maxX - minX, maxY - minY);
+  Rect overlap = fromEdges(std::max(getMinX(), r.getMinX()), std::max(getMinY(), r.getMinY()),
+                           std::min(getMaxX(), r.getMaxX()), std::min(getMaxY(), r.getMaxY()));
+  return overlap.size.width > 0.f && overlap.size.height > 0.f ? overlap : Rect::ZERO;
 }
 
 Rect AffineTransform::apply(const Rect& r) const {
@@ -92,7 +90,7 @@ Rect AffineTransform::apply(const Rect& r) const {
     minY = std::min(minY, q.y);
     maxY = std::max(maxY, q.y);
   }
-  return Rect(minX, minY, maxX - minX, maxY - minY);
+  return fromEdges(minX, minY, maxX, maxY);
 }
 
 AffineTransform AffineTransform::concat(const AffineTransform& in) const {

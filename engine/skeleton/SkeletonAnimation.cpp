@@ -55,23 +55,13 @@ SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& json
     return nullptr;
   }
   auto* node = new (std::nothrow) SkeletonAnimation();
-  if (!node || !node->initWithData(std::move(data), jsonPath)) {
-    delete node;
-    return nullptr;
-  }
-  node->autorelease();
-  return node;
+  return autoreleasedIfInitialised(node, node && node->initWithData(std::move(data), jsonPath));
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithData(std::shared_ptr<const skel::SkeletonData> data) {
   if (!data) return nullptr;
   auto* node = new (std::nothrow) SkeletonAnimation();
-  if (!node || !node->initWithData(std::move(data), "(data)")) {
-    delete node;
-    return nullptr;
-  }
-  node->autorelease();
-  return node;
+  return autoreleasedIfInitialised(node, node && node->initWithData(std::move(data), "(data)"));
 }
 
 bool SkeletonAnimation::initWithData(std::shared_ptr<const skel::SkeletonData> data,

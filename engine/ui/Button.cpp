@@ -12,12 +12,8 @@ Button* Button::create() { return create(""); }
 Button* Button::create(const std::string& normalImage, const std::string& selectedImage, const std::string& disableImage,
                        TextureResType texType) {
   auto* button = new (std::nothrow) Button();
-  if (button && button->init(normalImage, selectedImage, disableImage, texType)) {
-    button->autorelease();
-    return button;
-  }
-  delete button;
-  return nullptr;
+  bool ready = button && button->init(normalImage, selectedImage, disableImage, texType);
+  return autoreleasedIfInitialised(button, ready);
 }
 
 Button::~Button() {

@@ -13,12 +13,7 @@ Text* Text::create() { return create("", kDefaultFont, kDefaultSize); }
 
 Text* Text::create(const std::string& text, const std::string& fontName, float fontSize) {
   auto* widget = new (std::nothrow) Text();
-  if (widget && widget->init(text, fontName, fontSize)) {
-    widget->autorelease();
-    return widget;
-  }
-  delete widget;
-  return nullptr;
+  return autoreleasedIfInitialised(widget, widget && widget->init(text, fontName, fontSize));
 }
 
 Text::~Text() {

@@ -325,6 +325,22 @@ TEST_F(GameSceneCoreTest, CombatStartsAfterFiveSecondsAndReleasesEveryone) {
   EXPECT_GT(battle->battleClock, 5.f);
 }
 
+TEST_F(GameSceneCoreTest, EverySecondOfCombatTheWizardsKeepBehindTheirFrontLines) {
+  GameScene* battle = OpenStage(1);
+  battle->unschedule("start_combat");
+  RunSeconds(1.1f);
+  EXPECT_FLOAT_EQ(game->playerWizard->formationTarget.x, 0.f) << "not before combat";
+  battle->startCombat();
+  game->playerWizard->rooted = true;
+  RunSeconds(1.05f);
+  ASSERT_GE(game->listPlayer.size(), 2u);
+  EXPECT_NEAR(game->playerWizard->formationTarget.x * 32.f, game->frontPlayerPos.x - 200.f, 40.f);
+  EXPECT_FALSE(game->playerWizard->rooted);
+  ASSERT_NE(game->enemyWizard, nullptr);
+  ASSERT_GT(game->listEnemy.size(), 1u);
+  EXPECT_NEAR(game->enemyWizard->formationTarget.x * 32.f, game->frontEnemyPos.x + 200.f, 40.f);
+}
+
 TEST_F(GameSceneCoreTest, EndlessRetreatGoesFiveFloorsBackButNotBelowTheFirst) {
   struct Case {
     int floor;

@@ -63,7 +63,7 @@ struct Row {
   int frames = 0;
   double wallSeconds = 0.0;
   double slowestFrameMs = 0.0;  // once combat runs
-  double setUpFrameMs = 0.0;    // the frames before it: the stage being built
+  double setUpFrameMs = 0.0;    // the others: the stage being built, the result panel
   int teamLevel = 0;
   int goldAfter = 0;
 };
@@ -263,7 +263,10 @@ Row PlayOnce(const Options& options, int stage, int attempt) {
     const Clock::time_point frameStart = Clock::now();
     director->mainLoop(kFrameSeconds);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count();
-    double& slowest = GameSingleton::GetInstance()->combatStarted ? row.slowestFrameMs : row.setUpFrameMs;
+    // Combat frames until the outcome; the stage being built (and the result panel) apart.
+    auto* battle = dynamic_cast<GameScene*>(GameSingleton::GetInstance()->battleLayer);
+    const bool fighting = battle && GameSingleton::GetInstance()->combatStarted && !battle->gameOver;
+    double& slowest = fighting ? row.slowestFrameMs : row.setUpFrameMs;
     slowest = std::max(slowest, ms);
     ++row.frames;
     gameSeconds += kFrameSeconds;
@@ -349,7 +352,7 @@ int RunBalance(const std::vector<std::string>& args) {
       if (attempt == options.retries + 1) wallStage = stage;
     }
   }
-  printf("# %d frames in %.1f s: %.0f frames/s, slowest combat frame %.2f ms, slowest set-up frame %.2f ms "
+  printf("# %d frames in %.1f s: %.0f frames/s, slowest combat frame %.2f ms, slowest other frame %.2f ms "
          "(offscreen %dx%d)\n",
          frames, wall, wall > 0 ? frames / wall : 0.0, slowest, slowestSetUp, options.drawWidth, options.drawWidth * 9 / 16);
   if (wallStage) printf("# wall at stage %d\n", wallStage);

@@ -253,7 +253,7 @@ MapFindings CheckWorldMap(const std::string& file, const eng::TMXMapInfo& info, 
   for (int stage = 1; stage <= stages; ++stage) {
     if (!zones.count(stage)) missing.push_back(stage);
   }
-  if (!missing.empty()) map.Problem("", "no zone for stage " + Ranges(missing));
+  if (!missing.empty()) map.Problem("", std::string("no zone for stage") + (missing.size() > 1 ? "s " : " ") + Ranges(missing));
   for (const auto& [stage, name] : zones) {
     if (!name.empty()) findings.stageMaps.push_back(name);
   }
