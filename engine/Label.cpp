@@ -4,7 +4,7 @@
 #include <SDL_ttf.h>  // glyph rendering
 
 #include <algorithm>  // max, clamp
-#include <cmath>      // ceil
+#include <cmath>      // ceil, lround
 
 #include "engine/FontCache.h"
 #include "engine/Renderer.h"
@@ -192,12 +192,22 @@ Texture2D* Label::getTexture() {
   const Size& size = getContentSize();
   int width = int(std::ceil(size.width)), height = int(std::ceil(size.height));
   if (text_.empty() || !layout_ || layout_->lines.empty() || width <= 0 || height <= 0) return nullptr;
+  SDL_Surface* canvas = paintCanvas(width, height);
+  if (!canvas) return nullptr;
+  texture_ = Texture2D::createWithSurface(canvas, "label");
+  SDL_FreeSurface(canvas);
+  if (texture_) texture_->retain();
+  return texture_;
+}
+
+// The text drawn on a new RGBA surface (caller frees): shadow, outline, then the glyphs.
+SDL_Surface* Label::paintCanvas(int width, int height) {
   // Room for the shadow beyond the content rectangle.
   int shadowX = shadow_ ? int(std::lround(shadowOffset_.width)) : 0;
   int shadowY = shadow_ ? int(std::lround(-shadowOffset_.height)) : 0;
   int marginLeft = std::max(0, -shadowX), marginTop = std::max(0, -shadowY);
-  int canvasW = width + std::abs(shadowX), canvasH = height + std::abs(shadowY);
-  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, canvasW, canvasH, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* canvas =
+      SDL_CreateRGBSurfaceWithFormat(0, width + std::abs(shadowX), height + std::abs(shadowY), 32, SDL_PIXELFORMAT_RGBA32);
   if (!canvas) return nullptr;
   SDL_FillRect(canvas, nullptr, 0);
   int textH = layout_->height + 2 * outlineWidth_;
@@ -210,12 +220,9 @@ Texture2D* Label::getTexture() {
   }
   if (outlineWidth_ > 0) drawLayer(canvas, *layout_, pixelSize, outlineWidth_, outlineColor_, hAlignment_, areaW, x, y);
   drawLayer(canvas, *layout_, pixelSize, 0, textColor_, hAlignment_, areaW, x, y);
-  texture_ = Texture2D::createWithSurface(canvas, "label");
-  SDL_FreeSurface(canvas);
-  if (texture_) texture_->retain();
   textureMarginLeft_ = marginLeft;
   textureMarginTop_ = marginTop;
-  return texture_;
+  return canvas;
 }
 
 void Label::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {

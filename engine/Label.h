@@ -6,6 +6,8 @@
 
 #include "engine/Node.h"
 
+struct SDL_Surface;
+
 namespace eng {
 
 class Texture2D;
@@ -78,6 +80,7 @@ class Label : public Node {
  private:
   void relayout();
   void invalidate();
+  SDL_Surface* paintCanvas(int width, int height);
 
   std::string text_;
   std::string fontName_;

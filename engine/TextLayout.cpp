@@ -2,6 +2,8 @@
 
 #include <SDL_ttf.h>  // measuring
 
+#include <algorithm>  // max of the line widths
+
 #include "engine/FontCache.h"
 
 namespace eng {
@@ -95,39 +97,64 @@ void wrapParagraph(const std::u32string& paragraph, const Measurer& m, float max
   lines.push_back(trimTrailingSpaces(line));
 }
 
+// The length of the UTF-8 sequence at `at` and its code point; 0 when the bytes there are not one.
+size_t sequenceAt(const std::string& utf8, size_t at, char32_t& cp) {
+  unsigned char lead = static_cast<unsigned char>(utf8[at]);
+  size_t extra = 0;
+  if (lead < 0x80) {
+    cp = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    extra = 1, cp = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, cp = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, cp = lead & 0x07;
+  } else {
+    return 0;  // not a lead byte
+  }
+  if (at + extra >= utf8.size()) return 0;
+  for (size_t k = 1; k <= extra; ++k) {
+    unsigned char next = static_cast<unsigned char>(utf8[at + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  return extra + 1;
+}
+
+// The text's lines: split at line breaks (a CR before one dropped), wrapped when a width is set.
+std::vector<std::u32string> splitLines(const std::u32string& text, const Measurer& measurer, float maxLineWidth) {
+  std::vector<std::u32string> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(U'\n', start);
+    if (end == std::u32string::npos) end = text.size();
+    std::u32string paragraph = text.substr(start, end - start);
+    if (!paragraph.empty() && paragraph.back() == U'\r') paragraph.pop_back();
+    if (maxLineWidth > 0.f) {
+      wrapParagraph(paragraph, measurer, maxLineWidth, lines);
+    } else {
+      lines.push_back(paragraph);
+    }
+    start = end + 1;
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::u32string decodeUtf8(const std::string& utf8) {
   std::u32string out;
   size_t i = 0;
   while (i < utf8.size()) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    size_t extra = 0;
-    char32_t cp = c;
-    if (c >= 0x80) {
-      if ((c & 0xE0) == 0xC0) {
-        extra = 1, cp = c & 0x1F;
-      } else if ((c & 0xF0) == 0xE0) {
-        extra = 2, cp = c & 0x0F;
-      } else if ((c & 0xF8) == 0xF0) {
-        extra = 3, cp = c & 0x07;
-      } else {
-        extra = utf8.size();  // not a lead byte
-      }
-    }
-    bool ok = i + extra < utf8.size();
-    for (size_t k = 1; ok && k <= extra; ++k) {
-      unsigned char cc = static_cast<unsigned char>(utf8[i + k]);
-      ok = (cc & 0xC0) == 0x80;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (!ok) {
+    char32_t cp = 0;
+    size_t length = sequenceAt(utf8, i, cp);
+    if (length == 0) {
       out += kReplacement;
       ++i;
       continue;
     }
     out += cp;
-    i += extra + 1;
+    i += length;
   }
   return out;
 }
@@ -161,22 +188,7 @@ TextLayout layoutText(const std::string& utf8, const TextStyle& style) {
   layout.ascent = TTF_FontAscent(primary);
   layout.lineHeight = TTF_FontLineSkip(primary) + int(style.lineSpacing);
   Measurer measurer{style};
-  std::u32string text = decodeUtf8(utf8);
-  std::vector<std::u32string> lines;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find(U'\n', start);
-    if (end == std::u32string::npos) end = text.size();
-    std::u32string paragraph = text.substr(start, end - start);
-    if (!paragraph.empty() && paragraph.back() == U'\r') paragraph.pop_back();
-    if (style.maxLineWidth > 0.f) {
-      wrapParagraph(paragraph, measurer, style.maxLineWidth, lines);
-    } else {
-      lines.push_back(paragraph);
-    }
-    start = end + 1;
-  }
-  for (const std::u32string& line : lines) {
+  for (const std::u32string& line : splitLines(decodeUtf8(utf8), measurer, style.maxLineWidth)) {
     TextLine measured = measurer.measure(trimTrailingSpaces(line));
     layout.width = std::max(layout.width, measured.width);
     layout.lines.push_back(std::move(measured));

@@ -1,12 +1,13 @@
 #include "platform/DesktopScript.h"
 
 #include <algorithm>  // stable_sort
-#include <cmath>      // isfinite, ceil
-#include <cstdlib>    // strtod
+#include <cmath>      // ceil
 #include <map>        // key names
 #include <sstream>    // splitting lines into words
 
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "platform/DesktopNumber.h"
 
 namespace host {
 namespace {
@@ -15,8 +16,8 @@ using KeyCode = eng::EventKeyboard::KeyCode;
 using Kind = ScriptEvent::Kind;
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
-constexpr float kDesignWidth = 1280;
-constexpr float kDesignHeight = 720;
+// A drag is one move a frame: a longer one would be a mistake, and millions of events.
+constexpr double kMaxDragSeconds = 600.0;
 
 const std::map<std::string, KeyCode>& keyNames() {
   static const std::map<std::string, KeyCode> names = [] {
@@ -32,12 +33,6 @@ const std::map<std::string, KeyCode>& keyNames() {
   return names;
 }
 
-bool readNumber(const std::string& word, double& out) {
-  char* end = nullptr;
-  out = strtod(word.c_str(), &end);
-  return !word.empty() && *end == '\0' && std::isfinite(out);
-}
-
 // One line's words after "at TIME", turned into events; false with a message.
 class LineReader {
  public:
@@ -46,7 +41,7 @@ class LineReader {
   bool read(std::vector<ScriptEvent>& out, std::string& error) {
     if (words_[0] != "at") return fail(error, "expected 'at TIME COMMAND ...', got '" + words_[0] + "'");
     if (words_.size() < 3) return fail(error, "expected 'at TIME COMMAND ...'");
-    if (!readNumber(words_[1], at_) || at_ < 0) return fail(error, "bad time '" + words_[1] + "'");
+    if (!readFiniteNumber(words_[1], at_) || at_ < 0) return fail(error, "bad time '" + words_[1] + "'");
     const std::string& command = words_[2];
     if (command == "tap") return tap(out, error);
     if (command == "press") return touch(Kind::TouchDown, out, error);
@@ -72,10 +67,10 @@ class LineReader {
   bool point(size_t first, float& x, float& y, std::string& error) {
     double px = 0;
     double py = 0;
-    if (!readNumber(words_[first], px) || !readNumber(words_[first + 1], py)) {
+    if (!readFiniteNumber(words_[first], px) || !readFiniteNumber(words_[first + 1], py)) {
       return fail(error, "bad coordinates '" + words_[first] + " " + words_[first + 1] + "'");
     }
-    if (px < 0 || px > kDesignWidth || py < 0 || py > kDesignHeight) {
+    if (px < 0 || px > eng::kDesignWidth || py < 0 || py > eng::kDesignHeight) {
       return fail(error, "point (" + words_[first] + ", " + words_[first + 1] + ") is outside the 1280x720 screen");
     }
     x = static_cast<float>(px);
@@ -115,7 +110,9 @@ class LineReader {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     double duration = 0;
     if (!arguments(5, "drag X1 Y1 X2 Y2 SECONDS", error) || !point(3, x0, y0, error) || !point(5, x1, y1, error)) return false;
-    if (!readNumber(words_[7], duration) || duration <= 0) return fail(error, "bad drag duration '" + words_[7] + "'");
+    if (!readFiniteNumber(words_[7], duration) || duration <= 0 || duration > kMaxDragSeconds) {
+      return fail(error, "bad drag duration '" + words_[7] + "' (more than 0, at most 600 seconds)");
+    }
     out.push_back(event(Kind::TouchDown, at_, x0, y0));
     // One move a frame, the last one on the end point.
     const int steps = static_cast<int>(std::ceil(duration / kFrameSeconds));

@@ -3,10 +3,11 @@
 #include <algorithm>   // max for the usage column
 #include <cctype>      // islower for language codes
 #include <cerrno>      // range errors of strtol
-#include <cmath>       // isfinite
-#include <cstdlib>     // strtod, strtol
+#include <cstdlib>     // strtol
 #include <functional>  // the option handlers
 #include <vector>      // the option table
+
+#include "platform/DesktopNumber.h"
 
 namespace host {
 namespace {
@@ -19,12 +20,6 @@ struct OptionRow {
   const char* help;
   Apply apply;            // false when the value is not acceptable
 };
-
-bool readNumber(const std::string& text, double& out) {
-  char* end = nullptr;
-  out = strtod(text.c_str(), &end);
-  return !text.empty() && *end == '\0' && std::isfinite(out);
-}
 
 bool readInteger(const std::string& text, long& out) {
   char* end = nullptr;
@@ -44,43 +39,50 @@ Apply flag(bool LaunchOptions::*field) {
   return [field](LaunchOptions& o, const std::string&) { return o.*field = true; };
 }
 
+bool setSeconds(LaunchOptions& o, const std::string& v) {
+  double s = 0;
+  if (!readFiniteNumber(v, s) || s < 0) return false;
+  o.seconds = s;
+  return true;
+}
+
+bool setSeed(LaunchOptions& o, const std::string& v) {
+  long n = 0;
+  if (!readInteger(v, n)) return false;
+  o.seed = n;
+  return true;
+}
+
+// Two lower-case letters.
+bool setLanguage(LaunchOptions& o, const std::string& v) {
+  if (v.size() != 2 || !islower(static_cast<unsigned char>(v[0])) || !islower(static_cast<unsigned char>(v[1]))) {
+    return false;
+  }
+  o.lang = v;
+  return true;
+}
+
+bool setStage(LaunchOptions& o, const std::string& v) {
+  long n = 0;
+  if (!readInteger(v, n) || n < 1 || n > 150) return false;
+  o.stage = static_cast<int>(n);
+  return true;
+}
+
 // New options go here: one row each.
 const std::vector<OptionRow>& optionTable() {
   static const std::vector<OptionRow> table = {
       {"headless", nullptr, "draw offscreen and run fixed 1/60 s steps as fast as possible", flag(&LaunchOptions::headless)},
-      {"seconds", "S", "quit after S seconds of game time",
-       [](LaunchOptions& o, const std::string& v) {
-         double s = 0;
-         if (!readNumber(v, s) || s < 0) return false;
-         o.seconds = s;
-         return true;
-       }},
-      {"seed", "N", "seed the random generator with N instead of the time",
-       [](LaunchOptions& o, const std::string& v) {
-         long n = 0;
-         if (!readInteger(v, n)) return false;
-         o.seed = n;
-         return true;
-       }},
+      {"seconds", "S", "quit after S seconds of game time", setSeconds},
+      {"seed", "N", "seed the random generator with N instead of the time", setSeed},
       {"save-dir", "DIR", "keep saves and the log in DIR", text(&LaunchOptions::saveDir)},
-      {"lang", "CODE", "language code the platform reports (en, ko, ...; default from $LANG)",
-       [](LaunchOptions& o, const std::string& v) {
-         if (v.size() != 2 || !islower(static_cast<unsigned char>(v[0])) || !islower(static_cast<unsigned char>(v[1]))) return false;
-         o.lang = v;
-         return true;
-       }},
+      {"lang", "CODE", "language code the platform reports (en, ko, ...; default from $LANG)", setLanguage},
       {"device-id", "ID", "device identifier (keys the save cipher)", text(&LaunchOptions::deviceId)},
       {"resources", "DIR", "content root (default: the source tree's Resources)", text(&LaunchOptions::resourcesDir)},
       {"demo", nullptr, "run the engine demo scene", flag(&LaunchOptions::demo)},
       {"script", "FILE", "play timed input from FILE", text(&LaunchOptions::scriptPath)},
       {"dump-scene", "FILE", "at exit, write the running scene's node tree to FILE as JSON", text(&LaunchOptions::dumpScenePath)},
-      {"stage", "N", "open campaign stage N (1-150) as the world map would",
-       [](LaunchOptions& o, const std::string& v) {
-         long n = 0;
-         if (!readInteger(v, n) || n < 1 || n > 150) return false;
-         o.stage = static_cast<int>(n);
-         return true;
-       }},
+      {"stage", "N", "open campaign stage N (1-150) as the world map would", setStage},
       {"dungeon", "ID", "enter the endless dungeon ID as the home base would", text(&LaunchOptions::dungeon)},
       {"autopilot", nullptr, "let the battles play themselves (auto battle, skills, laser, potions)",
        flag(&LaunchOptions::autopilot)},
@@ -101,42 +103,48 @@ LaunchOptions& current() {
   return options;
 }
 
+// Reads the option at argv[i] (and its value, which may be the next argument, moving i on).
+bool applyArgument(int argc, const char* const* argv, int& i, LaunchOptions& parsed, std::string& error) {
+  std::string arg = argv[i];
+  if (arg.rfind("--", 0) != 0) {
+    error = "unexpected argument '" + arg + "' (options start with --)";
+    return false;
+  }
+  std::string name = arg.substr(2);
+  std::optional<std::string> value;
+  if (size_t eq = name.find('='); eq != std::string::npos) {
+    value = name.substr(eq + 1);
+    name.resize(eq);
+  }
+  const OptionRow* row = findOption(name);
+  if (!row) {
+    error = "unknown option --" + name + " (see --help)";
+    return false;
+  }
+  if (row->valueName && !value) {
+    if (i + 1 >= argc) {
+      error = "--" + name + " needs a value " + row->valueName;
+      return false;
+    }
+    value = argv[++i];
+  }
+  if (!row->valueName && value) {
+    error = "--" + name + " takes no value";
+    return false;
+  }
+  if (!row->apply(parsed, value.value_or(""))) {
+    error = "--" + name + ": bad value '" + value.value_or("") + "'";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions& out, std::string& error) {
   LaunchOptions parsed;
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg.rfind("--", 0) != 0) {
-      error = "unexpected argument '" + arg + "' (options start with --)";
-      return false;
-    }
-    std::string name = arg.substr(2);
-    std::optional<std::string> value;
-    if (size_t eq = name.find('='); eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name.resize(eq);
-    }
-    const OptionRow* row = findOption(name);
-    if (!row) {
-      error = "unknown option --" + name + " (see --help)";
-      return false;
-    }
-    if (row->valueName && !value) {
-      if (i + 1 >= argc) {
-        error = "--" + name + " needs a value " + row->valueName;
-        return false;
-      }
-      value = argv[++i];
-    }
-    if (!row->valueName && value) {
-      error = "--" + name + " takes no value";
-      return false;
-    }
-    if (!row->apply(parsed, value.value_or(""))) {
-      error = "--" + name + ": bad value '" + value.value_or("") + "'";
-      return false;
-    }
+    if (!applyArgument(argc, argv, i, parsed, error)) return false;
   }
   out = parsed;
   return true;

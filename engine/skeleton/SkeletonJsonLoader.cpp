@@ -7,6 +7,7 @@
 #include <utility>  // std::pair in the transform-mode table
 
 #include "engine/Log.h"
+#include "engine/Types.h"
 #include "engine/skeleton/AnimationJsonLoader.h"
 #include "engine/skeleton/SkeletonJsonReader.h"
 
@@ -15,8 +16,6 @@ namespace eng::skel {
 namespace {
 
 using rapidjson::Value;
-
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 // Quad corners and texture coordinates of a region in its bone's space.
 void layOutRegion(RegionAttachment& att, const AtlasRegion& region, float x, float y,
@@ -27,7 +26,7 @@ void layOutRegion(RegionAttachment& att, const AtlasRegion& region, float x, flo
   float bottom = -height / 2 * scaleY + region.offsetYPx * ky;
   float right = left + region.widthPx * kx;
   float top = bottom + region.heightPx * ky;
-  float c = std::cos(rotationDeg * kDegToRad), s = std::sin(rotationDeg * kDegToRad);
+  float c = std::cos(degreesToRadians(rotationDeg)), s = std::sin(degreesToRadians(rotationDeg));
   const float local[8] = {left, bottom, left, top, right, top, right, bottom};  // BL UL UR BR
   for (int i = 0; i < 8; i += 2) {
     att.corners[i] = local[i] * c - local[i + 1] * s + x;

@@ -6,6 +6,25 @@
 
 namespace eng::skel {
 
+namespace {
+
+// Far beyond any real value, and keeps the conversion to float defined.
+bool usableNumber(const rapidjson::Value& v) { return v.IsNumber() && std::fabs(v.GetDouble()) <= 1e30; }
+
+// The older curve form [cx1, cy1, cx2, cy2]; false (out untouched) when it is not that.
+bool bezierFromList(const rapidjson::Value& list, Curve& out) {
+  if (!list.IsArray() || list.Size() != 4) return false;
+  float p[4];
+  for (rapidjson::SizeType i = 0; i < 4; ++i) {
+    if (!usableNumber(list[i])) return false;
+    p[i] = float(list[i].GetDouble());
+  }
+  out = {CurveType::Bezier, p[0], p[1], p[2], p[3]};
+  return true;
+}
+
+}  // namespace
+
 bool parseHexColor(const std::string& hex, Rgba& out) {
   if (hex.size() != 6 && hex.size() != 8) return false;
   float channels[4] = {1, 1, 1, 1};
@@ -44,9 +63,7 @@ T JsonReader::read(const rapidjson::Value& obj, const char* key, T def, const ch
 }
 
 float JsonReader::number(const rapidjson::Value& obj, const char* key, float def) {
-  // Far beyond any real value, and keeps the conversion to float defined.
-  auto usable = [](const rapidjson::Value& v) { return v.IsNumber() && std::fabs(v.GetDouble()) <= 1e30; };
-  return read(obj, key, def, "a usable number", usable,
+  return read(obj, key, def, "a usable number", usableNumber,
               [](const rapidjson::Value& v) { return float(v.GetDouble()); });
 }
 
@@ -84,23 +101,8 @@ Curve JsonReader::curve(const rapidjson::Value& key) {
     return c;
   }
   if (v->IsNumber()) {  // the newer form: curve, c2, c3, c4
-    c.type = CurveType::Bezier;
-    c.cx1 = number(key, "curve", 0);
-    c.cy1 = number(key, "c2", 0);
-    c.cx2 = number(key, "c3", 1);
-    c.cy2 = number(key, "c4", 1);
-  } else if (v->IsArray() && v->Size() == 4) {  // the older form: [cx1, cy1, cx2, cy2]
-    float p[4];
-    for (int i = 0; i < 4; ++i) {
-      const rapidjson::Value& n = (*v)[i];
-      if (!n.IsNumber() || !(std::fabs(n.GetDouble()) <= 1e30)) {
-        fail("unreadable \"curve\"");
-        return c;
-      }
-      p[i] = float(n.GetDouble());
-    }
-    c = {CurveType::Bezier, p[0], p[1], p[2], p[3]};
-  } else {
+    c = {CurveType::Bezier, number(key, "curve", 0), number(key, "c2", 0), number(key, "c3", 1), number(key, "c4", 1)};
+  } else if (!bezierFromList(*v, c)) {
     fail("unreadable \"curve\"");
     return c;
   }

@@ -3,13 +3,12 @@
 #include <algorithm>  // upper_bound over key times, min/max for bounds
 #include <cmath>      // trigonometry and fmod
 
+#include "engine/Types.h"
 #include "engine/skeleton/Curve.h"
 
 namespace eng::skel {
 
 namespace {
-
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 // Index of the last key at or before time; -1 when time is before the first key.
 template <class Key>
@@ -153,8 +152,8 @@ void SkeletonPose::applySlots(const Animation& animation, float time) {
 void SkeletonPose::updateWorldTransform() {
   for (size_t i = 0; i < bones_.size(); ++i) {
     BonePose& bone = bones_[i];
-    float rx = (bone.rotationDeg + bone.shearXDeg) * kDegToRad;
-    float ry = (bone.rotationDeg + 90.0f + bone.shearYDeg) * kDegToRad;
+    float rx = degreesToRadians(bone.rotationDeg + bone.shearXDeg);
+    float ry = degreesToRadians(bone.rotationDeg + 90.0f + bone.shearYDeg);
     float la = std::cos(rx) * bone.scaleX, lb = std::cos(ry) * bone.scaleY;
     float lc = std::sin(rx) * bone.scaleX, ld = std::sin(ry) * bone.scaleY;
     // A root hangs from the skeleton's own origin; the node's transform does the rest.

@@ -240,11 +240,13 @@ TEST_F(AutoBattleTest, WaitsForSpawnPowerAndDoesNothingWhenOffOrFarAhead) {
 
 TEST_F(AutoBattleTest, NeverSendsFlyersNorAThirdArcherOfOneId) {
   GameScene* battle = OpenWithFormation({"pip", "lina"});
+  const size_t pips = Heroes("pip").size();
+  ASSERT_EQ(Heroes("lina").size(), 1u) << "the formation's own";
   for (int tick = 0; tick < 24; ++tick) {
     game->spawnPower = game->maxSpawnPower;
     battle->UpdateAutoBattle(0.f);
   }
-  EXPECT_TRUE(Heroes("pip").empty());
+  EXPECT_EQ(Heroes("pip").size(), pips);
   EXPECT_EQ(Heroes("lina").size(), 2u);
 }
 

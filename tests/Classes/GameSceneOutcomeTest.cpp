@@ -9,7 +9,6 @@
 #include "HomeScene.h"
 #include "Level.h"
 #include "StageList.h"
-#include "TempScene.h"
 #include "engine/ui/Button.h"
 
 namespace {
@@ -216,8 +215,12 @@ TEST_F(GameSceneOutcomeTest, AnEndlessVictoryClimbsAFloorWithoutGems) {
   EXPECT_EQ(store->GetValueInt("gem"), gems);
   EXPECT_EQ(store->GetValueInt("gold"), BattleOutcome::GoldForClears(reward, 0));
   EXPECT_EQ(store->GetValue("1clear"), "") << "the campaign is untouched";
-  RunSeconds(5.1f);
-  EXPECT_NE(Running<TempScene>(), nullptr) << "on to the next floor";
+  RunSeconds(4.9f);
+  EXPECT_EQ(Battle(), battle);
+  RunSeconds(0.5f);
+  ASSERT_NE(Battle(), nullptr) << "on to the next floor, through the transition";
+  EXPECT_FALSE(Battle()->gameOver) << "a new battle";
+  EXPECT_EQ(Battle()->report.floor, 4);
   EXPECT_TRUE(game->isInfiniteMode);
 }
 
@@ -231,14 +234,16 @@ TEST_F(GameSceneOutcomeTest, TheDungeonsLastFloorWonGoesHomeAndStaysOnThatFloor)
 }
 
 TEST_F(GameSceneOutcomeTest, AnEndlessDefeatFightsTheSameFloorAgain) {
-  OpenDungeon("slime_forest", 4)->LooseGame(0.f);
+  GameScene* battle = OpenDungeon("slime_forest", 4);
+  battle->LooseGame(0.f);
   EXPECT_EQ(store->GetValueInt("dp_stage_slime_forest"), 4);
-  RunSeconds(5.1f);
-  EXPECT_NE(Running<TempScene>(), nullptr);
-  EXPECT_TRUE(game->isInfiniteMode);
-  RunSeconds(0.2f);
+  RunSeconds(4.9f);
+  EXPECT_EQ(Battle(), battle);
+  RunSeconds(0.5f);
   ASSERT_NE(Battle(), nullptr);
+  EXPECT_FALSE(Battle()->gameOver) << "a new battle";
   EXPECT_EQ(Battle()->report.floor, 4);
+  EXPECT_TRUE(game->isInfiniteMode);
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ TEST(InputScript, BadLinesAreReportedWithTheirLineNumber) {
       {"at 1 press 10 -5", "s:1:", "outside"},
       {"at 1 drag 1 2 3 4", "s:1:", "drag X1 Y1 X2 Y2 SECONDS"},
       {"at 1 drag 1 2 3 4 0", "s:1:", "bad drag duration"},
+      {"at 1 drag 1 2 3 4 1e12", "s:1:", "at most 600 seconds"},
       {"at 1 key", "s:1:", "key NAME"},
       {"at 1 key hyperspace", "s:1:", "unknown key 'hyperspace'"},
       {"at 1 shot", "s:1:", "shot FILE.png"},

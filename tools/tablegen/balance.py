@@ -38,12 +38,13 @@ def read_parameters(path=BALANCE_NOTE):
 class Balance:
     """Curves of the campaign, keyed by wave-table stage number (1-150 normal, 151-300 hard)."""
 
-    def __init__(self, params):
+    def __init__(self, params, note=BALANCE_NOTE):
         self.p = params
+        self.note = note
 
     def __getitem__(self, name):
         if name not in self.p:
-            raise SystemExit(f"{BALANCE_NOTE}: parameter '{name}' is missing")
+            raise SystemExit(f"{self.note}: parameter '{name}' is missing")
         return self.p[name]
 
     def is_hard(self, key):

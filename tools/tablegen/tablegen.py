@@ -5,6 +5,7 @@ the balance note. Deterministic: the same sources always give byte-identical fil
     python3 tools/tablegen/tablegen.py            # rewrite the tables, print the projection
     python3 tools/tablegen/tablegen.py --check    # exit 1 when the tables are not up to date
     python3 tools/tablegen/tablegen.py --out DIR  # write elsewhere
+    python3 tools/tablegen/tablegen.py --note FILE --out DIR  # try a copy of BALANCE.md
 """
 import argparse
 import json
@@ -88,11 +89,13 @@ def main():
     parser.add_argument("--out", default=DEFAULT_OUT, help="folder for the tables")
     parser.add_argument("--check", action="store_true", help="only compare with the files in --out")
     parser.add_argument("--quiet", action="store_true", help="no projection")
+    parser.add_argument("--note", default=balance_mod.BALANCE_NOTE,
+                        help="balance note to read (a retuning draft; the shipped tables use BALANCE.md)")
     args = parser.parse_args()
 
     with open(NAMES, encoding="utf-8") as f:
         names = json.load(f)
-    balance = balance_mod.Balance(balance_mod.read_parameters())
+    balance = balance_mod.Balance(balance_mod.read_parameters(args.note), args.note)
     tables = build_tables(names, balance)
 
     stale = []
