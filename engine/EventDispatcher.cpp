@@ -157,7 +157,7 @@ void EventDispatcher::touchBegan(int touchId, const Vec2& location) {
     event.setCurrentTarget(listener->node_);
     // Copies of the callbacks: a callback may replace itself.
     auto began = touchListener->onTouchBegan;
-    if (!began(&held.touch, &event)) continue;
+    if (!began || !began(&held.touch, &event)) continue;
     if (!touchListener->isRegistered()) continue;  // removed itself while claiming
     listener->retain();
     held.claimers.push_back(listener);

@@ -174,3 +174,14 @@ TEST(EventDispatcher, RefusesListenersWithoutCallbacksOrPriorityZero) {
   EXPECT_EQ(r.calls, (std::vector<std::string>{"twice:began"}));
   eng::setLogQuiet(false);
 }
+
+TEST(EventDispatcher, AListenerWhoseBeganCallbackWasClearedIsPassedOver) {
+  TouchTestScene t;
+  Recorder r;
+  auto* cleared = r.listener("cleared", true);
+  t.events()->addEventListenerWithFixedPriority(cleared, -1);
+  t.events()->addEventListenerWithFixedPriority(r.listener("behind", true), 1);
+  cleared->onTouchBegan = nullptr;
+  t.tap(Vec2(1, 1));
+  EXPECT_EQ(r.calls, (std::vector<std::string>{"behind:began", "behind:ended"}));
+}

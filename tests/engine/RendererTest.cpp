@@ -120,3 +120,23 @@ TEST_F(BlendTest, SameTextureSpritesShareOneDrawCall) {
   EXPECT_EQ(director->getRenderer()->getDrawCallCount(), 1);
   EXPECT_EQ(director->getRenderer()->getTriangleCount(), 200);
 }
+
+TEST_F(BlendTest, AHugeQuadIsDrawnOnceWhereItsTrianglesMeet) {
+  // One corner far past the screen: the quad is clipped whole, so half-transparent white over
+  // black is half grey everywhere (a triangle drawn twice would be lighter).
+  Renderer* renderer = director->getRenderer();
+  const Color4B halfWhite(255, 255, 255, 128);
+  const Vertex quad[4] = {{Vec2(100, 100), halfWhite, Vec2()},
+                          {Vec2(300, 100), halfWhite, Vec2()},
+                          {Vec2(50000, 50000), halfWhite, Vec2()},
+                          {Vec2(100, 300), halfWhite, Vec2()}};
+  renderer->beginFrame();
+  renderer->drawQuad(nullptr, quad, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+  renderer->endFrame();
+  PixelBuffer pixels;
+  ASSERT_TRUE(renderer->readPixels(pixels));
+  const Color4B halfGrey(128, 128, 128, 255);
+  EXPECT_TRUE(near(at(pixels, 150, 150), halfGrey, 3)) << "first triangle: " << at(pixels, 150, 150);
+  EXPECT_TRUE(near(at(pixels, 400, 400), halfGrey, 3)) << "second triangle: " << at(pixels, 400, 400);
+  EXPECT_TRUE(near(at(pixels, 50, 50), Color4B::BLACK)) << "outside: " << at(pixels, 50, 50);
+}

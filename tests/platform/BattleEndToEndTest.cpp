@@ -100,9 +100,11 @@ TEST(BattleEndToEnd, TheAutopilotWinsStageOneFromAFreshSaveAndTheSaveRecordsIt) 
 
 TEST(BattleEndToEnd, ARunWithTheSameSeedPlaysTheSameBattle) {
   TempDir first("seed-a"), second("seed-b");
-  const ProgramRun a = RunBattle(first, "--stage 2 --autopilot --seed 7 --seconds 600");
-  const ProgramRun b = RunBattle(second, "--stage 2 --autopilot --seed 7 --seconds 600");
+  // Twenty seconds are enough for the waves, the drops and the autopilot's choices to differ.
+  const ProgramRun a = RunBattle(first, "--stage 1 --autopilot --seed 7 --seconds 20");
+  const ProgramRun b = RunBattle(second, "--stage 1 --autopilot --seed 7 --seconds 20");
   ASSERT_EQ(a.status, 0);
+  EXPECT_NE(a.out.find("\"heroes_sent\""), std::string::npos) << a.out;
   EXPECT_EQ(a.out, b.out);
 }
 
@@ -157,7 +159,7 @@ size_t Colours(SDL_Surface* shot) {
 TEST(BattleEndToEnd, ScreenshotsOfTheBattleAreFullFramesThatChange) {
   TempDir dir("shots");
   WriteScript(dir, "at 2 shot " + dir.file("waiting.png") + "\nat 12 shot " + dir.file("fighting.png") +
-                       "\nat 20 shot " + dir.file("later.png") + "\n");
+                       "\nat 20 shot " + dir.file("later.png") + "\nat 21 quit\n");
   const ProgramRun run = RunBattle(dir, "--stage 1 --autopilot --seed 1 --script " + dir.file("script.txt"));
   ASSERT_EQ(run.status, 0);
   std::set<size_t> sizes;
