@@ -1,6 +1,6 @@
 #include "BattleOutcome.h"
 
-#include <cstdlib>  // lrand48 for the random ingredient and the dungeon map
+#include <cstdlib>  // lrand48 for the random ingredient
 #include <vector>   // the ingredient ids
 
 #include "DataStore.h"
@@ -12,6 +12,7 @@
 #include "PlayerCharacter.h"
 #include "Spawner.h"
 #include "StageList.h"
+#include "StageShortcut.h"
 #include "TableField.h"
 #include "TempScene.h"
 #include "engine/AudioEngine.h"
@@ -50,11 +51,6 @@ std::vector<std::string> IngredientIds() {
     if (TableString(TableMember(it->value, "type")).value_or("") == "ingredient") ids.emplace_back(it->name.GetString());
   }
   return ids;
-}
-
-std::string RandomDungeonMap() {
-  const std::vector<std::string>& maps = Game()->infiniteMaps;
-  return maps.empty() ? Game()->mapName : maps[static_cast<size_t>(lrand48()) % maps.size()];
 }
 
 void LogGamePlay(const std::string& action, const std::string& label) { host::analytics().logEvent("GamePlay", action, label, 1); }
@@ -214,7 +210,7 @@ void BattleOutcome::NextDungeonFloor(GameScene& scene, const char* timerKey, flo
       [&scene](float) {
         scene.unscheduleAllCallbacks();
         Game()->isInfiniteMode = true;
-        Game()->mapName = RandomDungeonMap();
+        Game()->mapName = StageShortcut::RandomDungeonMap();
         Replace(TempScene::createScene());
       },
       delaySeconds, timerKey);

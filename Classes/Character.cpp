@@ -405,20 +405,18 @@ void Character::RandomMove(float) {
 
 void Character::playPot() {
   if (!skeleton) return;
-  SetAnimation("pot", true, animLock);
-  potBusy = true;
   DataStore* store = DataStore::GetInstance();
   std::string colour = PotColour(store->GetHeroActualId(store->heroId));
   auto* pot = dynamic_cast<eng::SkeletonAnimation*>(skeleton->getChildByName("pot"));
   if (!pot) {
+    // Without its pot (logged) the wizard does not start a potion it could never finish.
     pot = LoadSkeleton("effect/" + colour + "/" + colour, 1.f);
-    if (!pot) {
-      potBusy = false;
-      return;
-    }
+    if (!pot) return;
     pot->setName("pot");
     skeleton->addChild(pot);
   }
+  SetAnimation("pot", true, animLock);
+  potBusy = true;
   pot->setAnimation(0, "idle", true);
   pot->setVisible(true);
   pot->setCompleteListener([this, pot](const std::string&) {
@@ -617,11 +615,14 @@ void Character::onAnimationEvent(const std::string&, const eng::SkeletonEvent& e
     return;
   }
   if (eventName == "proj") {
-    if (event.stringValue.empty()) {
+    // The event's definition names the projectile; a key's own string only stands in for none.
+    const std::string& projectile =
+        event.definitionStringValue.empty() ? event.stringValue : event.definitionStringValue;
+    if (projectile.empty()) {
       eng::logWarn("%s: a \"proj\" event names no projectile", name.c_str());
       return;
     }
-    return shoot(targetId, event.stringValue, event.stringValue == "darkball" ? 7 : 1, 2000.f, nullptr);
+    return shoot(targetId, projectile, projectile == "darkball" ? 7 : 1, 2000.f, nullptr);
   }
   for (const ShotEvent& shot : kShotEvents) {
     if (eventName != shot.event) continue;
@@ -850,7 +851,8 @@ void Character::updateLaser(float dt) {
   const eng::Vec2 beam = firePos - end;
   const float length = beam.length();
   laserBeam->setScaleX(-length / 64.f);
-  float degrees = beam.x == 0.f ? 90.f : eng::radiansToDegrees(std::atan(beam.y / beam.x));
+  // A straight up or down beam is the limit of the slope, not a division by zero.
+  float degrees = beam.x == 0.f ? (beam.y < 0.f ? -90.f : 90.f) : eng::radiansToDegrees(std::atan(beam.y / beam.x));
   laserBeam->setRotation(beam.x > 0.f ? -degrees : degrees);
   if (target) target->doDamage(DataStore::GetInstance()->GetHeroDamage(true) / 3.f, this);
   pulseLaser(length);

@@ -2,7 +2,7 @@
 
 #include <algorithm>  // clamping the camera and the cool-downs
 #include <cmath>      // rounding the clock
-#include <cstdlib>    // lrand48 for the music and the dungeon maps
+#include <cstdlib>    // lrand48 for the music
 
 #include "Autopilot.h"
 #include "BattleItems.h"
@@ -21,6 +21,7 @@
 #include "PlayerCharacter.h"
 #include "Spawner.h"
 #include "StageList.h"
+#include "StageShortcut.h"
 #include "TableField.h"
 #include "TempScene.h"
 #include "engine/ActionInstant.h"
@@ -64,12 +65,6 @@ std::string HeroClass(const std::string& heroId) {
   return TableString(TableMember(DataStore::GetInstance()->GetChar(heroId), "class")).value_or("");
 }
 
-// A uniformly random map of the endless dungeon, or "" when it names none.
-std::string RandomDungeonMap() {
-  const std::vector<std::string>& maps = GameSingleton::GetInstance()->infiniteMaps;
-  return maps.empty() ? std::string() : maps[static_cast<size_t>(lrand48()) % maps.size()];
-}
-
 }  // namespace
 
 void GameScene::SetOutcomeObserver(OutcomeObserver observer) { Observer() = std::move(observer); }
@@ -106,7 +101,7 @@ bool GameScene::init() {
 }
 
 // Scene set-up: a fresh physics world, the stage, the per-frame step, touches, empty meters.
-bool GameScene::SetUpBattle() {
+void GameScene::SetUpBattle() {
   GameSingleton* game = GameSingleton::GetInstance();
   game->battleLayer = this;
   Scheduler()->setTimeScale(1.f);
@@ -123,7 +118,6 @@ bool GameScene::SetUpBattle() {
   scheduleUpdate();
   InstallTouch();
   game->spawnPower = game->meteoCharge = game->lightningCharge = game->summonCharge = game->mana = 0.f;
-  return GetLevel() != nullptr;
 }
 
 void GameScene::BuildStage() {
@@ -477,7 +471,7 @@ void GameScene::retreatCallback(eng::Ref*, TouchType type) {
   const int floor = store->GetValueInt(floorKey);
   store->SetValueInt(floorKey, floor <= 5 ? 1 : floor - 5);
   game->isInfiniteMode = true;
-  if (std::string map = RandomDungeonMap(); !map.empty()) game->mapName = map;
+  game->mapName = StageShortcut::RandomDungeonMap();
   unscheduleAllCallbacks();
   eng::Director::getInstance()->replaceScene(TempScene::createScene());
 }

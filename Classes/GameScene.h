@@ -139,7 +139,7 @@ class GameScene : public eng::Layer, public BattleSceneHooks {
   BattleReport report;
 
  private:
-  bool SetUpBattle();
+  void SetUpBattle();
   void BuildStage();
   void InstallTouch();
   void StartTimers();

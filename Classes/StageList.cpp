@@ -79,6 +79,7 @@ void StageList::AddStageButtons() {
   DataStore* store = DataStore::GetInstance();
   auto* list = eng::ui::ScrollView::create();
   list->setDirection(eng::ui::ScrollView::Direction::VERTICAL);
+  list->setAnchorPoint(eng::Vec2(0.f, 0.f));
   list->setContentSize(eng::Size(kColumns * kCell, kListTop - 20.f));
   list->setPosition(eng::Vec2((1280.f - kColumns * kCell) / 2, 20.f));
   const int rows = (StageShortcut::kStageCount + kColumns - 1) / kColumns;
@@ -88,7 +89,9 @@ void StageList::AddStageButtons() {
     const int row = (stage - 1) / kColumns;
     const int column = (stage - 1) % kColumns;
     button->setPosition(eng::Vec2((column + 0.5f) * kCell, (rows - row - 0.5f) * kCell));
-    button->setEnabled(store->GetValue(std::to_string(stage)) == "unlocked");
+    const bool unlocked = store->GetValue(std::to_string(stage)) == "unlocked";
+    button->setEnabled(unlocked);
+    if (!unlocked) button->setColor(eng::Color3B(110, 110, 110));
     button->addTouchEventListener([stage](eng::Ref*, TouchType type) {
       if (TapEnded(type)) StartStage(stage);
     });

@@ -38,6 +38,15 @@ std::string Escaped(const std::string& text) {
   return out;
 }
 
+// The home base's rule: open when it needs no dungeon, or the one it needs is cleared.
+bool DungeonOpen(const rapidjson::Value& dungeon) {
+  DataStore* store = DataStore::GetInstance();
+  const std::string required = TableString(TableMember(dungeon, "req")).value_or("none");
+  if (required == "none") return true;
+  const rapidjson::Value& needed = TableMember(TableMember(store->infiniteDoc, "infinite"), required);
+  return store->GetValueInt("dp_stage_" + required) >= TableInt(TableMember(needed, "clear")).value_or(0);
+}
+
 }  // namespace
 
 std::string StageShortcut::StageMapName(int stage) {
@@ -98,6 +107,7 @@ bool StageShortcut::PrepareDungeon(const std::string& dungeonId, std::string& er
     error = "endless dungeon \"" + dungeonId + "\" names no existing map";
     return false;
   }
+  if (!DungeonOpen(dungeon)) eng::logInfo("dungeon %s is still locked in this save; entering it anyway", dungeonId.c_str());
   GameSingleton* game = GameSingleton::GetInstance();
   game->isInfiniteMode = true;
   game->infiniteMaps = maps;
@@ -105,8 +115,14 @@ bool StageShortcut::PrepareDungeon(const std::string& dungeonId, std::string& er
   game->infiniteArcher = StringList(TableMember(dungeon, "archer"));
   game->infiniteWizard = StringList(TableMember(dungeon, "wizard"));
   game->infiniteId = dungeonId;
-  game->mapName = maps[static_cast<size_t>(lrand48()) % maps.size()];
+  game->mapName = RandomDungeonMap();
   return true;
+}
+
+std::string StageShortcut::RandomDungeonMap() {
+  const GameSingleton* game = GameSingleton::GetInstance();
+  const std::vector<std::string>& maps = game->infiniteMaps;
+  return maps.empty() ? game->mapName : maps[static_cast<size_t>(lrand48()) % maps.size()];
 }
 
 bool StageShortcut::Launch(const host::LaunchOptions& options) {

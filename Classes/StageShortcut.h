@@ -22,6 +22,8 @@ class StageShortcut {
   // The dungeon's lists, id and a random map of it, endless mode on. False with a reason when
   // the dungeon is unknown or has no playable map.
   static bool PrepareDungeon(const std::string& dungeonId, std::string& error);
+  // A uniformly random map of the endless dungeon entered, or the current map when it has none.
+  static std::string RandomDungeonMap();
 
   static bool Requested(const host::LaunchOptions& options) { return options.stage || !options.dungeon.empty(); }
   // Runs the transition into the battle as the first scene. False (the message on stderr) when

@@ -48,6 +48,13 @@ Mix_Chunk* resampled(const Mix_Chunk* source, int channels, float pitch) {
   return chunk;
 }
 
+// Undoes open(), however far it got (closing a device that is not open does nothing).
+void closeAudio() {
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 }  // namespace
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open() {
@@ -59,14 +66,18 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open() {
   // Signed 16-bit samples so that pitched copies can be made by hand.
   if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
     logWarn("cannot open the audio device (%s); sound is off", Mix_GetError());
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    closeAudio();
     return nullptr;
   }
   int frequency = 0;
   int channels = 0;
   Uint16 format = 0;
-  Mix_QuerySpec(&frequency, &format, &channels);
+  // Pitched copies are cut into frames of the output's channel count.
+  if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || channels <= 0) {
+    logWarn("the audio device reports no format (%s); sound is off", Mix_GetError());
+    closeAudio();
+    return nullptr;
+  }
   Mix_AllocateChannels(kMixChannels);
   logInfo("audio: %d Hz, %d channels (%s)", frequency, channels, SDL_GetCurrentAudioDriver());
   return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend(channels));
@@ -78,9 +89,7 @@ MixerAudioBackend::~MixerAudioBackend() {
   Mix_HaltChannel(-1);
   stopMusic();
   for (auto& entry : chunks_) Mix_FreeChunk(entry.second);
-  Mix_CloseAudio();
-  Mix_Quit();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  closeAudio();
 }
 
 bool MixerAudioBackend::playMusic(const std::string& path, bool loop) {

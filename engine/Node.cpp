@@ -207,7 +207,6 @@ void Node::setContentSize(const Size& size) {
   if (size == contentSize_) return;
   contentSize_ = size;
   transformDirty_ = true;
-  onContentSizeChanged();
 }
 
 void Node::setScale(float scale) { setScale(scale, scale); }

@@ -177,8 +177,6 @@ class Node : public Ref {
   virtual void updateDisplayedColor(const Color3B& parentColor);
   // Called when the colour or opacity that is drawn changed.
   virtual void onDisplayedColorChanged() {}
-  virtual void onContentSizeChanged() {}
-  void markTransformDirty() { transformDirty_ = true; }
   void sortChildrenIfNeeded();
   Scheduler* scheduler() const;
   ActionManager* actionManager() const;

@@ -79,8 +79,10 @@ const Preset kFireworks{20.f, 180.f, 50.f, Vec2(0.f, -90.f), Vec2(), 3.5f, 1.f, 
                         Color4F(0.1f, 0.1f, 0.1f, 0.2f), Color4F(0.1f, 0.1f, 0.1f, 0.2f),
                         false, ParticleSystem::PositionType::FREE};
 
-// Endless, straight up, and as many particles a second as keeps `count` alive.
-void applyPreset(ParticleSystem& system, const Preset& preset, int count) {
+// Sets a new emitter up as the preset: endless, straight up, and as many particles a second as
+// keeps `count` alive.
+bool initAsPreset(ParticleSystem& system, const Preset& preset, int count) {
+  system.ParticleSystem::initWithTotalParticles(count);
   system.setDuration(ParticleSystem::DURATION_INFINITY);
   system.setGravity(preset.gravity);
   system.setAngle(90.f);
@@ -100,6 +102,7 @@ void applyPreset(ParticleSystem& system, const Preset& preset, int count) {
   system.setEndColorVar(preset.endColorVar);
   system.setBlendAdditive(preset.additive);
   system.setPositionType(preset.positionType);
+  return true;
 }
 
 template <typename T>
@@ -273,28 +276,16 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld
 ParticleFire* ParticleFire::create() { return createWithTotalParticles(250); }
 ParticleFire* ParticleFire::createWithTotalParticles(int count) { return finishCreate(new (std::nothrow) ParticleFire(), count); }
 
-bool ParticleFire::initWithTotalParticles(int count) {
-  ParticleSystem::initWithTotalParticles(count);
-  applyPreset(*this, kFire, count);
-  return true;
-}
+bool ParticleFire::initWithTotalParticles(int count) { return initAsPreset(*this, kFire, count); }
 
 ParticleSmoke* ParticleSmoke::create() { return createWithTotalParticles(200); }
 ParticleSmoke* ParticleSmoke::createWithTotalParticles(int count) { return finishCreate(new (std::nothrow) ParticleSmoke(), count); }
 
-bool ParticleSmoke::initWithTotalParticles(int count) {
-  ParticleSystem::initWithTotalParticles(count);
-  applyPreset(*this, kSmoke, count);
-  return true;
-}
+bool ParticleSmoke::initWithTotalParticles(int count) { return initAsPreset(*this, kSmoke, count); }
 
 ParticleFireworks* ParticleFireworks::create() { return createWithTotalParticles(1500); }
 ParticleFireworks* ParticleFireworks::createWithTotalParticles(int count) { return finishCreate(new (std::nothrow) ParticleFireworks(), count); }
 
-bool ParticleFireworks::initWithTotalParticles(int count) {
-  ParticleSystem::initWithTotalParticles(count);
-  applyPreset(*this, kFireworks, count);
-  return true;
-}
+bool ParticleFireworks::initWithTotalParticles(int count) { return initAsPreset(*this, kFireworks, count); }
 
 }  // namespace eng

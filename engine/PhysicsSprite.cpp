@@ -2,6 +2,10 @@
 
 #include <box2d/box2d.h>  // b2Body position and angle
 
+#include <cmath>  // isfinite of the ratio
+
+#include "engine/Log.h"
+
 namespace eng {
 
 PhysicsSprite* PhysicsSprite::create(const std::string& contentPath) {
@@ -14,6 +18,14 @@ PhysicsSprite* PhysicsSprite::createWithTexture(Texture2D* texture) {
   PhysicsSprite* sprite = create();
   if (sprite) sprite->initWithTexture(texture);
   return sprite;
+}
+
+void PhysicsSprite::setPTMRatio(float pixelsPerMetre) {
+  if (!(pixelsPerMetre > 0.f) || !std::isfinite(pixelsPerMetre)) {
+    logError("physics sprite: pixels-per-metre ratio %g refused; keeping %g", double(pixelsPerMetre), double(ptmRatio_));
+    return;
+  }
+  ptmRatio_ = pixelsPerMetre;
 }
 
 void PhysicsSprite::setB2Body(b2Body* body) {

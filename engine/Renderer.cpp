@@ -111,6 +111,123 @@ const std::array<int, 6>& quadIndicesFor(SDL_Texture* texture, SDL_BlendMode mod
   return texture || mode == SDL_BLENDMODE_BLEND ? blit : raster;
 }
 
+// A piece showing less than one texel along an axis (a tiny picture scaled up enormously) is given
+// that whole texel: the same colour everywhere, and a source SDL's software blitter accepts (it
+// cannot blit from a zero-sized one).
+void widenSubTexel(SDL_Vertex* corners, size_t count, float texels, bool vertical) {
+  if (texels <= 0.f) return;
+  auto coord = [vertical](SDL_Vertex& v) -> float& { return vertical ? v.tex_coord.y : v.tex_coord.x; };
+  float lo = 1.f, hi = 0.f;
+  for (size_t i = 0; i < count; ++i) {
+    lo = std::min(lo, coord(corners[i]));
+    hi = std::max(hi, coord(corners[i]));
+  }
+  if ((hi - lo) * texels >= 1.f) return;
+  float texel = std::min(std::floor((lo + hi) * 0.5f * texels), texels - 1.f);
+  float mid = (lo + hi) * 0.5f;
+  for (size_t i = 0; i < count; ++i) coord(corners[i]) = (coord(corners[i]) <= mid ? texel : texel + 1.f) / texels;
+}
+
+// The corner of a rectangle furthest right (or left) and down (or up); pixel y grows downwards.
+const SDL_Vertex& cornerOf(const std::vector<SDL_Vertex>& poly, bool right, bool bottom) {
+  auto score = [=](const SDL_Vertex& v) {
+    return (right ? v.position.x : -v.position.x) + (bottom ? v.position.y : -v.position.y);
+  };
+  size_t best = 0;
+  for (size_t i = 1; i < poly.size(); ++i) {
+    if (score(poly[i]) > score(poly[best])) best = i;
+  }
+  return poly[best];
+}
+
+// Puts an upright rectangle's corners in the order bottom-left, bottom-right, top-right, top-left
+// on screen (a mirrored quad arrives in another order), keeping each corner's texture point, so
+// that SDL's software renderer recognises it and blits it mirrored.
+void orderCorners(SDL_Vertex* q) {
+  SDL_Vertex sorted[4];
+  for (int i = 0; i < 4; ++i) {
+    bool right = q[i].position.x > std::min({q[0].position.x, q[1].position.x, q[2].position.x, q[3].position.x});
+    bool top = q[i].position.y < std::max({q[0].position.y, q[1].position.y, q[2].position.y, q[3].position.y});
+    sorted[top ? (right ? 2 : 3) : (right ? 1 : 0)] = q[i];
+  }
+  std::copy(sorted, sorted + 4, q);
+}
+
+// Four corners going round (in any order) of an upright, non-empty rectangle in one colour: what
+// SDL's software renderer can blit instead of rasterising, once the corners are in its order.
+bool isBlittableQuad(const SDL_Vertex* q) {
+  auto same = [](const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+  bool upright = (q[0].position.x == q[3].position.x && q[1].position.x == q[2].position.x &&
+                  q[0].position.y == q[1].position.y && q[2].position.y == q[3].position.y) ||
+                 (q[0].position.y == q[3].position.y && q[1].position.y == q[2].position.y &&
+                  q[0].position.x == q[1].position.x && q[2].position.x == q[3].position.x);
+  bool degenerate = q[0].position.x == q[2].position.x || q[0].position.y == q[2].position.y;
+  return upright && !degenerate && same(q[0].color, q[1].color) && same(q[0].color, q[2].color) && same(q[0].color, q[3].color);
+}
+
+// How one draw call's vertices reach SDL.
+struct DrawMode {
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  // Premultiplied colours drawn as straight "over": their colour is unpremultiplied first.
+  bool unpremultiply = false;
+  // Premultiplied colours without a custom mode, in any other way: drawn opaque.
+  bool opaqueAlpha = false;
+  // The texture's colours must be premultiplied too.
+  bool premultipliedTexels = false;
+};
+
+// Premultiplied colours: exact with a custom mode; otherwise straight "over" of the
+// unpremultiplied colours, or plain ADD when every alpha is 0 (the premultiplied "add light").
+DrawMode drawModeFor(BlendFunc blend, const Vertex* vertices, int vertexCount, bool customBlendSupported) {
+  DrawMode how;
+  bool premultiplied = blend.src == BlendFactor::ONE && blend.dst == BlendFactor::ONE_MINUS_SRC_ALPHA;
+  how.opaqueAlpha = premultiplied && !customBlendSupported;
+  how.premultipliedTexels = premultiplied && customBlendSupported;
+  if (exactBuiltIn(blend, how.blend)) return how;
+  if (customBlendSupported) {
+    how.blend = customMode(blend);
+  } else if (premultiplied) {
+    bool allClear = std::all_of(vertices, vertices + vertexCount, [](const Vertex& v) { return v.color.a == 0; });
+    how.blend = allClear ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    how.unpremultiply = !allClear;
+  } else {
+    how.blend = nearestBuiltIn(blend);
+  }
+  return how;
+}
+
+SDL_Color vertexColor(const Color4B& c, const DrawMode& how) {
+  if (how.unpremultiply) return unpremultiplied(c);
+  if (how.opaqueAlpha) return SDL_Color{c.r, c.g, c.b, 255};
+  return SDL_Color{c.r, c.g, c.b, c.a};
+}
+
+// Pixel bounds (y down).
+struct Bounds {
+  float minX, minY, maxX, maxY;
+};
+
+Bounds boundsOf(const SDL_Vertex* const* corners, size_t count) {
+  Bounds b{corners[0]->position.x, corners[0]->position.y, corners[0]->position.x, corners[0]->position.y};
+  for (size_t i = 1; i < count; ++i) {
+    b.minX = std::min(b.minX, corners[i]->position.x);
+    b.maxX = std::max(b.maxX, corners[i]->position.x);
+    b.minY = std::min(b.minY, corners[i]->position.y);
+    b.maxY = std::max(b.maxY, corners[i]->position.y);
+  }
+  return b;
+}
+
+bool offScreen(const Bounds& b, const SDL_FRect& clip) {
+  return b.maxX < clip.x || b.minX > clip.x + clip.w || b.maxY < clip.y || b.minY > clip.y + clip.h;
+}
+
+// Reaching past the guard band around the clip: too big for SDL to draw as it is.
+bool beyondGuardBand(const Bounds& b, const SDL_FRect& clip) {
+  return b.minX < clip.x - kGuardBandPixels || b.maxX > clip.x + clip.w + kGuardBandPixels ||
+         b.minY < clip.y - kGuardBandPixels || b.maxY > clip.y + clip.h + kGuardBandPixels;
+}
+
 }  // namespace
 
 Color4B PixelBuffer::at(int x, int y) const {
@@ -299,53 +416,6 @@ void Renderer::appendClipped(const SDL_Vertex* corners, size_t count, const SDL_
   for (size_t i = 2; i < poly.size(); ++i) appendTriangle(poly[0], poly[i - 1], poly[i]);
 }
 
-namespace {
-
-// A piece showing less than one texel along an axis (a tiny picture scaled up enormously) is given
-// that whole texel: the same colour everywhere, and a source SDL's software blitter accepts (it
-// cannot blit from a zero-sized one).
-void widenSubTexel(SDL_Vertex* corners, size_t count, float texels, bool vertical) {
-  if (texels <= 0.f) return;
-  auto coord = [vertical](SDL_Vertex& v) -> float& { return vertical ? v.tex_coord.y : v.tex_coord.x; };
-  float lo = 1.f, hi = 0.f;
-  for (size_t i = 0; i < count; ++i) {
-    lo = std::min(lo, coord(corners[i]));
-    hi = std::max(hi, coord(corners[i]));
-  }
-  if ((hi - lo) * texels >= 1.f) return;
-  float texel = std::min(std::floor((lo + hi) * 0.5f * texels), texels - 1.f);
-  float mid = (lo + hi) * 0.5f;
-  for (size_t i = 0; i < count; ++i) coord(corners[i]) = (coord(corners[i]) <= mid ? texel : texel + 1.f) / texels;
-}
-
-// Puts an upright rectangle's corners in the order bottom-left, bottom-right, top-right, top-left
-// on screen (a mirrored quad arrives in another order), keeping each corner's texture point, so
-// that SDL's software renderer recognises it and blits it mirrored.
-void orderCorners(SDL_Vertex* q) {
-  SDL_Vertex sorted[4];
-  for (int i = 0; i < 4; ++i) {
-    bool right = q[i].position.x > std::min({q[0].position.x, q[1].position.x, q[2].position.x, q[3].position.x});
-    bool top = q[i].position.y < std::max({q[0].position.y, q[1].position.y, q[2].position.y, q[3].position.y});
-    sorted[top ? (right ? 2 : 3) : (right ? 1 : 0)] = q[i];
-  }
-  std::copy(sorted, sorted + 4, q);
-}
-
-// Corners bottom-left, bottom-right, top-right, top-left (pixels, y down) of an upright rectangle
-// in one colour: what SDL's software renderer blits instead of rasterising.
-// (in any corner order, as long as they go round).
-bool isBlittableQuad(const SDL_Vertex* q) {
-  auto same = [](const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
-  bool upright = (q[0].position.x == q[3].position.x && q[1].position.x == q[2].position.x &&
-                  q[0].position.y == q[1].position.y && q[2].position.y == q[3].position.y) ||
-                 (q[0].position.y == q[3].position.y && q[1].position.y == q[2].position.y &&
-                  q[0].position.x == q[1].position.x && q[2].position.x == q[3].position.x);
-  bool degenerate = q[0].position.x == q[2].position.x || q[0].position.y == q[2].position.y;
-  return upright && !degenerate && same(q[0].color, q[1].color) && same(q[0].color, q[2].color) && same(q[0].color, q[3].color);
-}
-
-}  // namespace
-
 // An axis-aligned rectangle (what a clipped sprite usually is) goes in as one indexed quad, so
 // that the software renderer can still blit it.
 bool Renderer::appendIfRectangle(std::vector<SDL_Vertex>& poly, const SDL_FPoint& textureSize) {
@@ -356,18 +426,8 @@ bool Renderer::appendIfRectangle(std::vector<SDL_Vertex>& poly, const SDL_FPoint
     if (a.x != b.x && a.y != b.y) return false;
   }
 
-  // Corners by position: pixel y grows downwards.
-  auto corner = [&poly](bool right, bool bottom) {
-    size_t best = 0;
-    for (size_t i = 1; i < 4; ++i) {
-      float score = (right ? poly[i].position.x : -poly[i].position.x) + (bottom ? poly[i].position.y : -poly[i].position.y);
-      float bestScore = (right ? poly[best].position.x : -poly[best].position.x) +
-                        (bottom ? poly[best].position.y : -poly[best].position.y);
-      if (score > bestScore) best = i;
-    }
-    return poly[best];
-  };
-  SDL_Vertex quad[4] = {corner(false, true), corner(true, true), corner(true, false), corner(false, false)};
+  SDL_Vertex quad[4] = {cornerOf(poly, false, true), cornerOf(poly, true, true), cornerOf(poly, true, false),
+                        cornerOf(poly, false, false)};
   widenSubTexel(quad, 4, textureSize.x, false);
   widenSubTexel(quad, 4, textureSize.y, true);
   Batch& batch = *batch_;
@@ -381,73 +441,6 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int ver
                              int indexCount, BlendFunc blend) {
   draw(texture, vertices, vertexCount, indices, indexCount, blend, false);
 }
-
-namespace {
-
-// How one draw call's vertices reach SDL.
-struct DrawMode {
-  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-  // Premultiplied colours drawn as straight "over": their colour is unpremultiplied first.
-  bool unpremultiply = false;
-  // Premultiplied colours without a custom mode, in any other way: drawn opaque.
-  bool opaqueAlpha = false;
-  // The texture's colours must be premultiplied too.
-  bool premultipliedTexels = false;
-};
-
-// Premultiplied colours: exact with a custom mode; otherwise straight "over" of the
-// unpremultiplied colours, or plain ADD when every alpha is 0 (the premultiplied "add light").
-DrawMode drawModeFor(BlendFunc blend, const Vertex* vertices, int vertexCount, bool customBlendSupported) {
-  DrawMode how;
-  bool premultiplied = blend.src == BlendFactor::ONE && blend.dst == BlendFactor::ONE_MINUS_SRC_ALPHA;
-  how.opaqueAlpha = premultiplied && !customBlendSupported;
-  how.premultipliedTexels = premultiplied && customBlendSupported;
-  if (exactBuiltIn(blend, how.blend)) return how;
-  if (customBlendSupported) {
-    how.blend = customMode(blend);
-  } else if (premultiplied) {
-    bool allClear = std::all_of(vertices, vertices + vertexCount, [](const Vertex& v) { return v.color.a == 0; });
-    how.blend = allClear ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    how.unpremultiply = !allClear;
-  } else {
-    how.blend = nearestBuiltIn(blend);
-  }
-  return how;
-}
-
-SDL_Color vertexColor(const Color4B& c, const DrawMode& how) {
-  if (how.unpremultiply) return unpremultiplied(c);
-  if (how.opaqueAlpha) return SDL_Color{c.r, c.g, c.b, 255};
-  return SDL_Color{c.r, c.g, c.b, c.a};
-}
-
-// Pixel bounds (y down).
-struct Bounds {
-  float minX, minY, maxX, maxY;
-};
-
-Bounds boundsOf(const SDL_Vertex* const* corners, size_t count) {
-  Bounds b{corners[0]->position.x, corners[0]->position.y, corners[0]->position.x, corners[0]->position.y};
-  for (size_t i = 1; i < count; ++i) {
-    b.minX = std::min(b.minX, corners[i]->position.x);
-    b.maxX = std::max(b.maxX, corners[i]->position.x);
-    b.minY = std::min(b.minY, corners[i]->position.y);
-    b.maxY = std::max(b.maxY, corners[i]->position.y);
-  }
-  return b;
-}
-
-bool offScreen(const Bounds& b, const SDL_FRect& clip) {
-  return b.maxX < clip.x || b.minX > clip.x + clip.w || b.maxY < clip.y || b.minY > clip.y + clip.h;
-}
-
-// Reaching past the guard band around the clip: too big for SDL to draw as it is.
-bool beyondGuardBand(const Bounds& b, const SDL_FRect& clip) {
-  return b.minX < clip.x - kGuardBandPixels || b.maxX > clip.x + clip.w + kGuardBandPixels ||
-         b.minY < clip.y - kGuardBandPixels || b.maxY > clip.y + clip.h + kGuardBandPixels;
-}
-
-}  // namespace
 
 SDL_FRect Renderer::clipInPixels() const {
   Rect clip = getClipInDesign();

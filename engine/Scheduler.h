@@ -69,7 +69,6 @@ class Scheduler {
   void collectGarbage();
   void advance(Timer& timer, float dt);
   void fire(Timer& timer, float dt);
-  void removeTimer(std::unique_ptr<Timer>& slot);
   Timer* findTimer(const std::string& key, const void* target) const;
 
   float timeScale_ = 1.f;

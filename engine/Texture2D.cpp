@@ -2,8 +2,8 @@
 
 #include <SDL.h>  // surfaces and textures
 
-#include <algorithm>      // find/erase in the live list
-#include <vector>         // live textures
+#include <algorithm>  // find/erase in the live list
+#include <vector>     // live textures
 
 #include "engine/Log.h"
 
@@ -79,6 +79,17 @@ Color4B Texture2D::getPixel(int x, int y) const {
   return Color4B(p[0], p[1], p[2], p[3]);
 }
 
+SDL_Surface* Texture2D::premultipliedCopy() const {
+  SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+  if (copy && SDL_PremultiplyAlpha(width_, height_, SDL_PIXELFORMAT_RGBA32, surface_->pixels, surface_->pitch,
+                                   SDL_PIXELFORMAT_RGBA32, copy->pixels, copy->pitch) == 0) {
+    return copy;
+  }
+  logError("texture '%s' could not be premultiplied: %s", path_.c_str(), SDL_GetError());
+  if (copy) SDL_FreeSurface(copy);
+  return nullptr;
+}
+
 SDL_Texture* Texture2D::getSDLTexture(SDL_Renderer* renderer, bool premultiplied) {
   if (!surface_ || !renderer) return nullptr;
   if (owner_ && owner_ != renderer) dropSDLTextures();
@@ -88,10 +99,8 @@ SDL_Texture* Texture2D::getSDLTexture(SDL_Renderer* renderer, bool premultiplied
   SDL_Surface* source = surface_;
   SDL_Surface* scratch = nullptr;
   if (premultiplied) {
-    scratch = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+    scratch = premultipliedCopy();
     if (!scratch) return nullptr;
-    SDL_PremultiplyAlpha(width_, height_, SDL_PIXELFORMAT_RGBA32, surface_->pixels, surface_->pitch,
-                         SDL_PIXELFORMAT_RGBA32, scratch->pixels, scratch->pitch);
     source = scratch;
   }
   slot = SDL_CreateTextureFromSurface(renderer, source);

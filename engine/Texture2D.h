@@ -45,6 +45,8 @@ class Texture2D : public Ref {
   Texture2D() = default;
   bool initWithSurface(SDL_Surface* surface, const std::string& path);
   void dropSDLTextures();
+  // A new surface with the colours scaled by alpha (caller frees), or null (logged).
+  SDL_Surface* premultipliedCopy() const;
 
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* owner_ = nullptr;

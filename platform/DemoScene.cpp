@@ -35,6 +35,17 @@ eng::Label* outlinedLabel(const std::string& text, float size, const Color4B& ou
   return label;
 }
 
+// A button with the demo's three pictures and a title.
+eng::ui::Button* demoButton(const std::string& title, float titleSize, const Vec2& position) {
+  eng::ui::Button* button =
+      eng::ui::Button::create("ui/demo/button.png", "ui/demo/button_pressed.png", "ui/demo/button_disabled.png");
+  button->setTitleText(title);
+  button->setTitleFontName(kFont);
+  button->setTitleFontSize(titleSize);
+  button->setPosition(position);
+  return button;
+}
+
 }  // namespace
 
 eng::Scene* DemoScene::createScene() {
@@ -106,23 +117,15 @@ void DemoScene::addPanel() {
 }
 
 void DemoScene::addButtons() {
-  eng::ui::Button* button = eng::ui::Button::create("ui/demo/button.png", "ui/demo/button_pressed.png", "ui/demo/button_disabled.png");
-  button->setTitleText("Press me");
-  button->setTitleFontName(kFont);
-  button->setTitleFontSize(28);
+  eng::ui::Button* button = demoButton("Press me", 28, Vec2(kButtonX, kButtonY));
   button->setTitleColor(Color3B::WHITE);
-  button->setPosition(Vec2(kButtonX, kButtonY));
   button->addTouchEventListener([this](eng::Ref*, TouchType type) {
     if (type == TouchType::ENDED) onPressed();
   });
   addChild(button, 1, "press_button");
 
-  eng::ui::Button* disabled = eng::ui::Button::create("ui/demo/button.png", "ui/demo/button_pressed.png", "ui/demo/button_disabled.png");
-  disabled->setTitleText("Disabled");
-  disabled->setTitleFontName(kFont);
-  disabled->setTitleFontSize(24);
+  eng::ui::Button* disabled = demoButton("Disabled", 24, Vec2(kButtonX, kButtonY - 80));
   disabled->setEnabled(false);
-  disabled->setPosition(Vec2(kButtonX, kButtonY - 80));
   addChild(disabled, 1, "disabled_button");
 }
 

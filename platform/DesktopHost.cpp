@@ -1,5 +1,6 @@
 #include "platform/DesktopHost.h"
 
+#include <algorithm>   // min of the frame time
 #include <cstdio>      // the one-line notices on stderr
 #include <filesystem>  // screenshot paths and the content root
 
@@ -97,8 +98,8 @@ class DesktopHost {
     eng::Director* director = eng::Director::getInstance();
     if (!options_.demo) {
       app_ = makeApplication();
-      if (!app_->applicationDidFinishLaunching()) {
-        eng::logError("the game refused to launch");
+      if (!app_ || !app_->applicationDidFinishLaunching()) {
+        eng::logError(app_ ? "the game refused to launch" : "there is no game to launch");
         return false;
       }
     }

@@ -1,5 +1,6 @@
 #include "platform/DesktopSceneDump.h"
 
+#include <cmath>     // isfinite for numbers JSON can hold
 #include <cstdio>    // snprintf for numbers
 #include <cstdlib>   // free of the demangled name
 #include <cxxabi.h>  // __cxa_demangle for class names
@@ -49,7 +50,9 @@ std::string quoted(const std::string& text) {
   return out + "\"";
 }
 
+// JSON has no NaN nor infinity: a node placed there by bad content shows as null.
 std::string number(float value) {
+  if (!std::isfinite(value)) return "null";
   char text[32];
   snprintf(text, sizeof text, "%.6g", value);
   return text;
@@ -57,21 +60,33 @@ std::string number(float value) {
 
 std::string pair(float a, float b) { return "[" + number(a) + ", " + number(b) + "]"; }
 
-void write(const eng::Node& node, std::string& out, int depth) {
-  const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+std::string boolean(bool value) { return value ? "true" : "false"; }
+
+// What every node has.
+std::string nodeFields(const eng::Node& node) {
   const eng::Vec2 world = node.getParent() ? node.getParent()->convertToWorldSpace(node.getPosition()) : node.getPosition();
-  out += indent + "{\"type\": " + quoted(className(node)) + ", \"name\": " + quoted(node.getName()) +
+  return "\"type\": " + quoted(className(node)) + ", \"name\": " + quoted(node.getName()) +
          ", \"tag\": " + std::to_string(node.getTag()) + ", \"position\": " + pair(node.getPositionX(), node.getPositionY()) +
          ", \"world\": " + pair(world.x, world.y) +
          ", \"size\": " + pair(node.getContentSize().width, node.getContentSize().height) +
-         ", \"visible\": " + (node.isVisible() ? "true" : "false") + ", \"opacity\": " + std::to_string(node.getOpacity()) +
+         ", \"visible\": " + boolean(node.isVisible()) + ", \"opacity\": " + std::to_string(node.getOpacity()) +
          ", \"z\": " + std::to_string(node.getLocalZOrder());
+}
+
+// Texts, titles and states of the kinds of node that have them.
+std::string kindFields(const eng::Node& node) {
+  std::string out;
   if (auto* label = dynamic_cast<const eng::Label*>(&node)) out += ", \"text\": " + quoted(label->getString());
   if (auto* text = dynamic_cast<const eng::ui::Text*>(&node)) out += ", \"text\": " + quoted(text->getString());
   if (auto* button = dynamic_cast<const eng::ui::Button*>(&node)) out += ", \"title\": " + quoted(button->getTitleText());
-  if (auto* widget = dynamic_cast<const eng::ui::Widget*>(&node)) out += std::string(", \"enabled\": ") + (widget->isEnabled() ? "true" : "false");
-  if (auto* item = dynamic_cast<const eng::MenuItem*>(&node)) out += std::string(", \"enabled\": ") + (item->isEnabled() ? "true" : "false");
-  out += ", \"children\": [";
+  if (auto* widget = dynamic_cast<const eng::ui::Widget*>(&node)) out += ", \"enabled\": " + boolean(widget->isEnabled());
+  if (auto* item = dynamic_cast<const eng::MenuItem*>(&node)) out += ", \"enabled\": " + boolean(item->isEnabled());
+  return out;
+}
+
+void write(const eng::Node& node, std::string& out, int depth) {
+  const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+  out += indent + "{" + nodeFields(node) + kindFields(node) + ", \"children\": [";
   const auto& children = node.getChildren();
   for (size_t i = 0; i < children.size(); ++i) {
     out += i == 0 ? "\n" : ",\n";

@@ -35,8 +35,8 @@ bool DesktopWindow::open(std::string& error) {
   if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_) {
     SDL_RendererInfo info;
-    SDL_GetRendererInfo(renderer_, &info);
-    eng::logInfo("window: %s video, %s renderer", driver.c_str(), info.name);
+    const char* rendererName = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "an unknown";
+    eng::logInfo("window: %s video, %s renderer", driver.c_str(), rendererName);
     return true;
   }
   error = SDL_GetError();

@@ -103,18 +103,24 @@ LaunchOptions& current() {
   return options;
 }
 
-// Reads the option at argv[i] (and its value, which may be the next argument, moving i on).
-bool applyArgument(int argc, const char* const* argv, int& i, LaunchOptions& parsed, std::string& error) {
-  std::string arg = argv[i];
-  if (arg.rfind("--", 0) != 0) {
-    error = "unexpected argument '" + arg + "' (options start with --)";
-    return false;
-  }
-  std::string name = arg.substr(2);
-  std::optional<std::string> value;
+// "--name" or "--name=value"; false when the argument is not an option.
+bool splitOption(const std::string& arg, std::string& name, std::optional<std::string>& value) {
+  if (arg.rfind("--", 0) != 0) return false;
+  name = arg.substr(2);
   if (size_t eq = name.find('='); eq != std::string::npos) {
     value = name.substr(eq + 1);
     name.resize(eq);
+  }
+  return true;
+}
+
+// Reads the option at argv[i] (and its value, which may be the next argument, moving i on).
+bool applyArgument(int argc, const char* const* argv, int& i, LaunchOptions& parsed, std::string& error) {
+  std::string name;
+  std::optional<std::string> value;
+  if (!splitOption(argv[i], name, value)) {
+    error = std::string("unexpected argument '") + argv[i] + "' (options start with --)";
+    return false;
   }
   const OptionRow* row = findOption(name);
   if (!row) {

@@ -66,7 +66,6 @@ class Button : public Widget {
 
  private:
   enum class Look { Normal, Pressed, Disabled };
-  bool loadInto(Scale9Sprite* renderer, const std::string& file, TextureResType texType);
   Scale9Sprite* currentRenderer(float& scale) const;
   Label* title();
 

@@ -1,5 +1,7 @@
 // The battle-wide helpers and the smaller character behaviours: side counts, cheering, the
 // pictures built after creation, speech bubbles, stun end, crowding, home-base wandering.
+#include <cstdlib>  // seeding the wandering roll
+
 #include "BattleTestWorld.h"
 #include "Effect.h"
 #include "EnemyCharacter.h"
@@ -118,6 +120,44 @@ TEST_F(BattleTest, WanderingAtHomePicksAPointNearByForASecond) {
   hero->laserOn = true;
   hero->RandomMove(0.f);
   EXPECT_FALSE(hero->inFormation);
+}
+
+// A home-base wizard whose wandering roll has come up 0: its potion.
+PlayerCharacter* WizardRollingThePotion(eng::Node* layer) {
+  auto* wizard = PlayerCharacter::create("mage", eng::Vec2(400.f, 300.f), true, 1.f);
+  layer->addChild(wizard);
+  wizard->isWizard = true;
+  long seed = 1;
+  for (;; ++seed) {
+    srand48(seed);
+    if (lrand48() % 10 == 0) break;
+  }
+  srand48(seed);
+  wizard->RandomMove(0.f);
+  return wizard;
+}
+
+TEST_F(BattleTest, AWizardAtHomeDrinksItsPotionAndGoesBackToIdle) {
+  PlayerCharacter* wizard = WizardRollingThePotion(layer);
+  EXPECT_EQ(wizard->skeleton->getCurrentAnimationName(), "pot");
+  EXPECT_TRUE(wizard->potBusy);
+  eng::Node* pot = wizard->skeleton->getChildByName("pot");
+  ASSERT_NE(pot, nullptr) << "the default hero's green pot";
+  EXPECT_TRUE(pot->isVisible());
+  wizard->RandomMove(0.f);
+  EXPECT_FALSE(wizard->inFormation) << "no wandering while the potion plays";
+  RunSeconds(0.4f);  // one loop of the pot
+  EXPECT_FALSE(pot->isVisible());
+  EXPECT_FALSE(wizard->potBusy);
+  EXPECT_EQ(wizard->skeleton->getCurrentAnimationName(), "idle");
+}
+
+TEST_F(BattleTest, AWizardWithoutItsPotPictureNeverStartsThePotion) {
+  DataStore::GetInstance()->SetValueInt("hero_evolve_level", 2);  // katie: the red pot, not shipped here
+  PlayerCharacter* wizard = WizardRollingThePotion(layer);
+  EXPECT_EQ(wizard->skeleton->getCurrentAnimationName(), "idle");
+  EXPECT_FALSE(wizard->potBusy);
+  EXPECT_EQ(wizard->skeleton->getChildByName("pot"), nullptr);
 }
 
 TEST_F(BattleTest, ExplosionPicturesByKind) {

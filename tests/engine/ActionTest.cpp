@@ -12,14 +12,7 @@
 
 using namespace eng;
 
-class ActionTest : public HeadlessEngineTest {
- protected:
-  Node* addNode() {
-    Node* node = Node::create();
-    scene->addChild(node);
-    return node;
-  }
-};
+class ActionTest : public HeadlessEngineTest {};
 
 TEST_F(ActionTest, DelayThenCallbackThenRemoveSelfHappensOnTime) {
   Node* node = addNode();

@@ -7,6 +7,7 @@
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
@@ -42,6 +43,12 @@ class HeadlessEngineTest : public ::testing::Test {
     return pixels.at(int(p.x), int(p.y));
   }
   eng::Scheduler* scheduler() const { return director->getScheduler(); }
+  // A plain node in the running scene.
+  eng::Node* addNode() {
+    eng::Node* node = eng::Node::create();
+    scene->addChild(node);
+    return node;
+  }
 
   eng::Director* director = nullptr;
   eng::Scene* scene = nullptr;

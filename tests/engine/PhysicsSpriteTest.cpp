@@ -4,7 +4,10 @@
 
 #include <box2d/box2d.h>  // a real world and body
 
+#include <limits>  // ratios that are not numbers
+
 #include "EngineTestSupport.h"
+#include "engine/Log.h"
 
 using namespace eng;
 
@@ -42,4 +45,25 @@ TEST_F(PhysicsSpriteTest, FollowsItsBodyAtThePixelsPerMetreRatio) {
   sprite->setB2Body(nullptr);
   world.DestroyBody(body);
   EXPECT_NEAR(sprite->getPositionX(), 320.f, 1e-3f);  // keeps its last place
+}
+
+TEST_F(PhysicsSpriteTest, ARatioThatIsNotPositiveIsRefusedAndTheBodyStaysFinite) {
+  b2World world(b2Vec2(0.f, 0.f));
+  b2BodyDef def;
+  def.position.Set(1.f, 1.f);
+  b2Body* body = world.CreateBody(&def);
+  PhysicsSprite* sprite = PhysicsSprite::create("white.png");
+  sprite->setB2Body(body);
+  scene->addChild(sprite);
+  setLogQuiet(true);
+  for (float bad : {0.f, -4.f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    sprite->setPTMRatio(bad);
+    EXPECT_EQ(sprite->getPTMRatio(), 32.f) << bad;
+  }
+  setLogQuiet(false);
+  sprite->setPosition(Vec2(64.f, 96.f));
+  EXPECT_NEAR(body->GetPosition().x, 2.f, 1e-4f);
+  EXPECT_NEAR(body->GetPosition().y, 3.f, 1e-4f);
+  sprite->setB2Body(nullptr);
+  world.DestroyBody(body);
 }

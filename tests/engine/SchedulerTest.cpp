@@ -14,11 +14,6 @@ using eng::Node;
 
 class SchedulerTest : public HeadlessEngineTest {
  protected:
-  Node* addNode() {
-    Node* node = Node::create();
-    scene->addChild(node);
-    return node;
-  }
   std::vector<std::string> log;
 };
 

@@ -8,14 +8,18 @@
 
 #include <cstdio>      // popen for the program's output
 #include <filesystem>  // the test's own folder
+#include <memory>      // the (missing) application
 #include <set>         // distinct colours
 #include <string>      // commands
 
 #include <rapidjson/document.h>  // the scene dump
 #include <gtest/gtest.h>         // test framework
 
+#include "engine/Application.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "platform/DemoScene.h"
+#include "platform/DesktopHost.h"
 
 namespace fs = std::filesystem;
 
@@ -161,4 +165,17 @@ TEST(DesktopProgram, SecondsAndTheBackKeyEndTheRun) {
   EXPECT_EQ(timed.status, 0) << timed.output;
   EXPECT_TRUE(fs::exists(dir.file("early.png")));
   EXPECT_FALSE(fs::exists(dir.file("late.png")));
+}
+
+TEST(DesktopProgram, AFactoryThatMakesNoGameEndsTheRunAsAFailure) {
+  TempDir dir("nogame");
+  host::LaunchOptions options;
+  options.headless = true;
+  options.seconds = 0.1;
+  options.saveDir = dir.file("save");
+  eng::setLogQuiet(true);
+  const int status = host::runDesktop(options, [] { return std::unique_ptr<eng::Application>(); });
+  eng::setLogQuiet(false);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(eng::lastLogProblem().find("no game to launch"), std::string::npos) << eng::lastLogProblem();
 }

@@ -3,9 +3,13 @@
 #include <rapidjson/document.h>  // reading the dump back
 #include <gtest/gtest.h>         // test framework
 
+#include <cmath>   // nanf for a position JSON cannot hold
+#include <limits>  // an infinite one
+
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 
@@ -48,4 +52,20 @@ TEST(DesktopSceneDump, ListsTheTreeWithTextsTitlesAndStates) {
   EXPECT_EQ(dumpedButton["size"][0].GetDouble(), 200);
   EXPECT_TRUE(dumpedButton["children"].Empty()) << "the pictures and the title are not children";
   eng::Director::destroyInstance();
+}
+
+TEST(DesktopSceneDump, NumbersJsonCannotHoldAreWrittenAsNull) {
+  eng::Scene* scene = eng::Scene::create();
+  eng::Node* lost = eng::Node::create();
+  lost->setPosition(std::nanf(""), std::numeric_limits<float>::infinity());
+  scene->addChild(lost, 0, "lost");
+
+  rapidjson::Document doc;
+  const std::string json = host::sceneToJson(scene);
+  ASSERT_FALSE(doc.Parse(json.c_str()).HasParseError()) << json;
+  const auto& dumped = doc["children"][0];
+  EXPECT_STREQ(dumped["name"].GetString(), "lost");
+  EXPECT_TRUE(dumped["position"][0].IsNull());
+  EXPECT_TRUE(dumped["position"][1].IsNull()) << "infinite";
+  eng::AutoreleasePool::getInstance()->clear();
 }
