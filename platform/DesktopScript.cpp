@@ -16,7 +16,7 @@ using KeyCode = eng::EventKeyboard::KeyCode;
 using Kind = ScriptEvent::Kind;
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
-// A drag is one move a frame: a longer one would be a mistake, and millions of events.
+// A drag makes one move a frame: a longer one is a typo, and millions of events.
 constexpr double kMaxDragSeconds = 600.0;
 
 const std::map<std::string, KeyCode>& keyNames() {
