@@ -1,8 +1,10 @@
 // balance: plays a range of campaign stages with the autopilot, headless and in-process, on one
 // save that starts fresh, and prints a table: stage, result, seconds, rewards. With the "spend"
-// policy a steady player spends between battles: recruits gold heroes into empty slots, levels
-// the formation, buys the gold upgrades, and puts gems into the gem upgrades. A lost stage is
-// tried again (after spending) up to --retries times before the run stops at that wall.
+// policy a steady player spends between battles: gems go to 3-6 star gacha draws until five such
+// heroes walk with the team, then to the gem upgrades; the strongest heroes auto battle can send
+// make the formation; gold recruits heroes into empty slots, levels the formation and buys the
+// gold upgrades. A lost stage is tried again (after spending) up to --retries times before the
+// run stops at that wall.
 #include <unistd.h>  // mkdtemp for a fresh save folder
 
 #include <algorithm>   // the slowest frame
@@ -133,6 +135,12 @@ std::string SlotKey(int slot) { return "char_" + std::to_string(slot); }
 
 int FieldInt(const rapidjson::Value& entry, const char* field) { return TableInt(TableMember(entry, field)).value_or(0); }
 
+// Heroes auto battle will send: not the player's own hero, not a costume, not a flyer.
+bool Fights(const std::string& id, const rapidjson::Value& entry) {
+  return id != Store()->heroId && FieldInt(entry, "costume") != 1 &&
+         TableString(TableMember(entry, "class")).value_or("") != "flying";
+}
+
 // The cheapest gold-priced hero not yet owned, into the first empty formation slot.
 std::optional<Purchase> Recruit() {
   int emptySlot = -1;
@@ -146,7 +154,7 @@ std::optional<Purchase> Recruit() {
     const int price = FieldInt(it->value, "gold");
     const std::string id = it->name.GetString();
     CharacterInfo owned;
-    if (price <= 0 || FieldInt(it->value, "costume") == 1 || Store()->GetCharacterInfo(id, owned)) continue;
+    if (price <= 0 || !Fights(id, it->value) || Store()->GetCharacterInfo(id, owned)) continue;
     if (best && best->cost <= price) continue;
     best = Purchase{price, [id, emptySlot] {
                       Store()->AddCharacter(id, 1);
@@ -227,9 +235,74 @@ bool SpendCheapestFirst(const std::string& currency, const std::function<std::ve
   return bought;
 }
 
+// The gacha's "pick_3_6_star" lottery: every drawable hero above two stars, weighted by star
+// (a dragon's weight a tenth).
+std::string DrawThreeToSixStar() {
+  static constexpr int kStarWeight[] = {1, 800, 400, 200, 100, 40, 12};
+  std::vector<std::pair<std::string, int>> weights;
+  int total = 0;
+  const rapidjson::Value& table = TableMember(Store()->characterDoc, "character");
+  if (!table.IsObject()) return "";
+  for (auto it = table.MemberBegin(); it != table.MemberEnd(); ++it) {
+    const int star = FieldInt(it->value, "star");
+    if (FieldInt(it->value, "gacha") == 0 || FieldInt(it->value, "costume") == 1 || star <= 2) continue;
+    int weight = star <= 6 ? kStarWeight[star] : kStarWeight[0];
+    if (FieldInt(it->value, "dragon") != 0) weight /= 10;
+    weights.emplace_back(it->name.GetString(), weight);
+    total += weight;
+  }
+  if (total == 0) return "";
+  long pick = lrand48() % total;
+  for (const auto& [id, weight] : weights) {
+    if (pick < weight) return id;
+    pick -= weight;
+  }
+  return "";
+}
+
+// The owned heroes auto battle sends, strongest first (stars, then level).
+std::vector<std::string> Team() {
+  std::vector<std::pair<std::string, std::pair<int, int>>> owned;
+  const rapidjson::Value& table = TableMember(Store()->characterDoc, "character");
+  if (!table.IsObject()) return {};
+  for (auto it = table.MemberBegin(); it != table.MemberEnd(); ++it) {
+    const std::string id = it->name.GetString();
+    CharacterInfo info;
+    if (!Fights(id, it->value) || !Store()->GetCharacterInfo(id, info)) continue;
+    owned.push_back({id, {FieldInt(it->value, "star"), info.level}});
+  }
+  std::stable_sort(owned.begin(), owned.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::vector<std::string> team;
+  for (const auto& hero : owned) team.push_back(hero.first);
+  return team;
+}
+
+int StrongHeroes() {
+  int strong = 0;
+  for (const std::string& id : Team()) strong += FieldInt(Store()->GetChar(id), "star") >= 3 ? 1 : 0;
+  return strong;
+}
+
+void ArrangeFormation() {
+  const std::vector<std::string> team = Team();
+  for (int slot = 0; slot < kFormationSlots; ++slot) {
+    Store()->SetValue(SlotKey(slot), static_cast<size_t>(slot) < team.size() ? team[static_cast<size_t>(slot)] : "");
+  }
+}
+
 void SpendLikeASteadyPlayer() {
+  constexpr int kDrawPrice = 50;
+  while (StrongHeroes() < kFormationSlots && Store()->GetValueInt("gem") >= kDrawPrice) {
+    Store()->AddValueInt("gem", -kDrawPrice);
+    const std::string id = DrawThreeToSixStar();
+    CharacterInfo owned;
+    if (!id.empty() && !Store()->GetCharacterInfo(id, owned)) Store()->AddCharacter(id, 1);
+    if (!id.empty()) Store()->SetValueInt("seen_" + id, 1);
+  }
+  ArrangeFormation();
   SpendCheapestFirst("gold", GoldOffers);
-  SpendCheapestFirst("gem", GemOffers);
+  ArrangeFormation();
+  if (StrongHeroes() >= kFormationSlots) SpendCheapestFirst("gem", GemOffers);
 }
 
 // ---- one battle ----

@@ -26,12 +26,13 @@ def read_tables(path=BALANCE_NOTE):
 def read_parameters(path=BALANCE_NOTE):
     """The note's "name | value" parameter table as {name: number}, plus its hero tables."""
     tables = read_tables(path)
-    for needed in ("name", "star", "class"):
+    for needed in ("name", "star", "class", "hero"):
         if needed not in tables:
             raise SystemExit(f"{path}: no table headed '{needed}'")
     params = {row[0]: row[1] for row in tables["name"]}
     params["hero_stars"] = tables["star"]
     params["hero_classes"] = {row[0]: row[1:] for row in tables["class"]}
+    params["gold_heroes"] = {row[0]: row[1] for row in tables["hero"]}
     return params
 
 

@@ -21,39 +21,39 @@ CHAMPION = (1.0, 140, 22)
 # The player's hero and its looks stand back and fire at up to 1000 px.
 HERO_LOOK_RANGE = 1000
 
-# id: star, skill, gold price, name_en, name_ko
+# id: star, skill, name_en, name_ko (gold prices: BALANCE.md, "Recruiting for gold")
 HEROES = {
-    "aria": (3, "laser", 0, "Aria", "아리아"),
-    "katie": (4, "laser", 0, "Katie", "케이티"),
-    "ava": (5, "laser", 0, "Ava", "에바"),
-    "peter": (2, "slash", 0, "Peter", "피터"),
-    "bruno": (1, "pitchfork", 0, "Bruno", "브루노"),
-    "tobin": (1, "spear", 800, "Tobin", "토빈"),
-    "greta": (2, "axe", 5000, "Greta", "그레타"),
-    "harold": (3, "hammer", 0, "Harold", "해럴드"),
-    "sigrid": (4, "sword", 0, "Sigrid", "시그리드"),
-    "rowan": (5, "flame_blade", 0, "Rowan", "로완"),
-    "kaiser": (6, "holy_blade", 0, "Kaiser", "카이저"),
-    "lina": (1, "arrow", 1000, "Lina", "리나"),
-    "finn": (2, "longbow", 6000, "Finn", "핀"),
-    "mira": (3, "multi_shot", 0, "Mira", "미라"),
-    "oswin": (4, "crossbow", 0, "Oswin", "오즈윈"),
-    "selene": (5, "moon_arrow", 0, "Selene", "셀린"),
-    "milo": (1, "fireball", 1500, "Milo", "마일로"),
-    "nora": (2, "frost", 0, "Nora", "노라"),
-    "cedric": (3, "spark", 0, "Cedric", "세드릭"),
-    "ivy": (4, "vines", 0, "Ivy", "아이비"),
-    "merlin": (6, "thunder", 0, "Merlin", "멀린"),
-    "clara": (2, "heal", 0, "Clara", "클라라"),
-    "poppy": (3, "herbs", 0, "Poppy", "포피"),
-    "seraph": (5, "heal_all", 0, "Seraph", "세라프"),
-    "pip": (1, "peck", 2000, "Pip", "핍"),
-    "gale": (3, "wind", 0, "Gale", "게일"),
-    "ember_dragon": (5, "flame", 0, "Ember Dragon", "불꽃 드래곤"),
-    "frost_dragon": (6, "flame", 0, "Frost Dragon", "서리 드래곤"),
-    "lucy": (2, "arrow", 0, "Lucy", "루시"),
-    "borin": (3, "hammer", 0, "Borin", "보린"),
-    "sage_oak": (3, "herbs", 0, "Sage Oak", "떡갈나무 현자"),
+    "aria": (3, "laser", "Aria", "아리아"),
+    "katie": (4, "laser", "Katie", "케이티"),
+    "ava": (5, "laser", "Ava", "에바"),
+    "peter": (2, "slash", "Peter", "피터"),
+    "bruno": (1, "pitchfork", "Bruno", "브루노"),
+    "tobin": (1, "spear", "Tobin", "토빈"),
+    "greta": (2, "axe", "Greta", "그레타"),
+    "harold": (3, "hammer", "Harold", "해럴드"),
+    "sigrid": (4, "sword", "Sigrid", "시그리드"),
+    "rowan": (5, "flame_blade", "Rowan", "로완"),
+    "kaiser": (6, "holy_blade", "Kaiser", "카이저"),
+    "lina": (1, "arrow", "Lina", "리나"),
+    "finn": (2, "longbow", "Finn", "핀"),
+    "mira": (3, "multi_shot", "Mira", "미라"),
+    "oswin": (4, "crossbow", "Oswin", "오즈윈"),
+    "selene": (5, "moon_arrow", "Selene", "셀린"),
+    "milo": (1, "fireball", "Milo", "마일로"),
+    "nora": (2, "frost", "Nora", "노라"),
+    "cedric": (3, "spark", "Cedric", "세드릭"),
+    "ivy": (4, "vines", "Ivy", "아이비"),
+    "merlin": (6, "thunder", "Merlin", "멀린"),
+    "clara": (2, "heal", "Clara", "클라라"),
+    "poppy": (3, "herbs", "Poppy", "포피"),
+    "seraph": (5, "heal_all", "Seraph", "세라프"),
+    "pip": (1, "peck", "Pip", "핍"),
+    "gale": (3, "wind", "Gale", "게일"),
+    "ember_dragon": (5, "flame", "Ember Dragon", "불꽃 드래곤"),
+    "frost_dragon": (6, "flame", "Frost Dragon", "서리 드래곤"),
+    "lucy": (2, "arrow", "Lucy", "루시"),
+    "borin": (3, "hammer", "Borin", "보린"),
+    "sage_oak": (3, "herbs", "Sage Oak", "떡갈나무 현자"),
 }
 
 # Costumes: star, skill, gem price, hp bonus, damage bonus, name_en, name_ko
@@ -148,7 +148,8 @@ def _finish(entry, skill="", star=1, spawn_cost=0, spawn_regen=1, price=0, gold=
 
 def _hero(name, balance):
     cid, cls, role = name["id"], name["class"], name["role"]
-    star, skill, gold, name_en, name_ko = HEROES[cid]
+    star, skill, name_en, name_ko = HEROES[cid]
+    gold = int(balance["gold_heroes"].get(cid, 0))
     _, star_hp, star_damage, star_cost, star_cooldown = balance["hero_stars"][star - 1]
     hp_f, dmg_f, interval, reach, speed, knockback = balance["hero_classes"][cls]
     dragon = name.get("dragon", 0)
@@ -200,6 +201,9 @@ ROLE_ORDER = ["hero_look", "hero", "npc", "costume", "enemy", "wizard", "champio
 def build(names, balance):
     """{"character": {...}} in roster order: the hero's looks, heroes, NPCs, costumes, enemies."""
     known = set(HEROES) | set(COSTUMES) | set(ENEMY_NAMES) | set(OTHERS)
+    unknown_priced = set(balance["gold_heroes"]) - set(HEROES)
+    if unknown_priced:
+        raise SystemExit(f"{balance.note}: gold prices for unknown heroes {sorted(unknown_priced)}")
     listed = {n["id"] for n in names["characters"]}
     if known != listed:
         raise SystemExit("cast and tools/content-names/names.json disagree: "
