@@ -6,6 +6,7 @@
 #include "HomeScene.h"
 #include "ScreenFurniture.h"
 #include "StageList.h"
+#include "StrategyScene.h"
 #include "TempScene.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -24,10 +25,11 @@ eng::Scene* CreateScreen(Screen screen) {
       return TempScene::createScene();
     case Screen::BattleNow:
       return GameScene::createScene();
+    case Screen::Strategy:
+      return StrategyScene::createScene();
     case Screen::Credits:
     case Screen::EnemyGallery:
     case Screen::Management:
-    case Screen::Strategy:
     case Screen::Gacha:
     case Screen::Crafting:
       return nullptr;

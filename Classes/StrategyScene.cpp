@@ -213,7 +213,7 @@ bool StrategyScene::init() {
     title->setPosition(visible.width / 2, visible.height - title->getContentSize().height);
     addChild(title, 1);
   }
-  AddBackButton(this, [] { GoTo(Screen::Home); });
+  AddBackButton(this, [this] { LeaveForHome(); });
   bars_ = AddCurrencyBars(this);
   goldLabel = bars_.goldLabel;
   gemLabel = bars_.gemLabel;
@@ -366,7 +366,7 @@ void StrategyScene::DoUpgrade() {
   updateDesc("");
 }
 
-void StrategyScene::menuBackCallback(eng::Ref*, TouchType type) {
+void StrategyScene::LeaveForHome() {
   unscheduleAllCallbacks();
-  if (TapEnded(type)) GoTo(Screen::Home);
+  GoTo(Screen::Home);
 }

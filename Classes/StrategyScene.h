@@ -32,7 +32,6 @@ class StrategyScene : public eng::Layer {
 
   void upgradeSelectCallback(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
   void upgradeCallback(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
-  void menuBackCallback(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
 
   eng::ui::ScrollView* upgradeScroll = nullptr;
   std::string selectedUpgrade;
@@ -41,5 +40,6 @@ class StrategyScene : public eng::Layer {
 
  private:
   void AddPanel(int index, float panelWidth);
+  void LeaveForHome();
   CurrencyBars bars_;
 };

@@ -255,20 +255,29 @@ void buttons(Context& ctx) {
   }
 }
 
+// A round badge at the top of a taller clear picture: the shop centres its icons low on a panel,
+// over its text lines, so the visible part has to sit above them.
+Canvas raisedBadge(int w, int h, int badge, Rgba face, const std::string& glyph) {
+  Canvas c(w, h);
+  c.draw(button(badge, badge, face, shapeSymbol(glyph), false, true), (w - badge) / 2, 0);
+  return c;
+}
+
 void panels(Context& ctx) {
   save(ctx, "ui/settingbg.png", panel(640, 440, kCream));
   save(ctx, "ui/ui_board.png", panel(620, 420, kCream));
   save(ctx, "ui/ui_big_panel.png", panel(1120, 560, kCream));
-  save(ctx, "ui/ui_panel_01.png", panel(500, 360, kCream));
+  // Nine of these fill the shop's 2800 px strip; four make the gacha's row.
+  save(ctx, "ui/ui_panel_01.png", panel(300, 330, kCream));
   save(ctx, "ui/ui_panel_03.png", panel(760, 600, kCream));
   save(ctx, "ui/ui_craft_bg.png", panel(300, 300, Rgba::hex(0xf4e4c4)));
   save(ctx, "ui/ui_game_end.png", panel(680, 420, kCream));
   save(ctx, "ui/ui_levelup.png", panel(1000, 560, kCream));
   save(ctx, "ui/ui_ch_01.png", panel(560, 560, kCream));
-  save(ctx, "ui/ui_ch_1.png", panel(300, 120, Rgba::hex(0xe8f0ff)));
-  save(ctx, "ui/ui_ch_2.png", panel(300, 120, Rgba::hex(0xfff0d8)));
+  save(ctx, "ui/ui_ch_1.png", raisedBadge(100, 260, 90, Rgba::hex(0x4a90e0), "bolt"));
+  save(ctx, "ui/ui_ch_2.png", raisedBadge(100, 260, 90, Rgba::hex(0xf0a030), "star"));
   save(ctx, "ui/ui_win_bar.png", panel(550, 200, Rgba::hex(0xfff0c8)));
-  save(ctx, "ui/ui_tower.png", panel(400, 300, kCream));
+  save(ctx, "ui/ui_tower.png", raisedBadge(130, 340, 120, Rgba::hex(0x8a6ad8), "shield"));
   save(ctx, "ui/human_icon/enemy_list1.png", panel(420, 700, kCream));
   save(ctx, "ui/human_icon/enemy_list2.png", panel(460, 700, Rgba::hex(0xf0e4d0)));
   Canvas story(120, 60);
