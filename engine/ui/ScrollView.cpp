@@ -10,6 +10,8 @@ namespace ui {
 
 bool ScrollView::init() {
   if (!Widget::init()) return false;
+  // A scroll view is laid out by its lower-left corner, unlike other widgets.
+  setAnchorPoint(Vec2::ZERO);
   inner_ = Widget::create();
   if (!inner_) return false;
   inner_->setAnchorPoint(Vec2::ZERO);

@@ -19,7 +19,6 @@ namespace {
 // A 200x200 window at (100, 100) onto a 200x600 (or 600x200) container.
 ScrollView* placedView(eng::Node* parent, ScrollView::Direction direction) {
   ScrollView* view = ScrollView::create();
-  view->setAnchorPoint(Vec2::ZERO);
   view->setPosition(Vec2(100, 100));
   view->setDirection(direction);
   view->setContentSize(Size(200, 200));
@@ -35,6 +34,13 @@ void drag(TouchTestScene& t, Vec2 from, Vec2 to) {
 }
 
 }  // namespace
+
+TEST(ScrollView, StandsOnItsLowerLeftCornerByDefault) {
+  TouchTestScene t;
+  ScrollView* view = placedView(t.scene, ScrollView::Direction::VERTICAL);
+  EXPECT_EQ(view->getAnchorPoint(), Vec2::ZERO);
+  EXPECT_EQ(view->getInnerContainer()->convertToWorldSpace(Vec2::ZERO).x, 100.f);
+}
 
 TEST(ScrollView, DragsAlongItsDirectionAndStopsAtTheEnds) {
   struct Case { const char* what; ScrollView::Direction direction; Vec2 start; std::vector<Vec2> drags; Vec2 want; };

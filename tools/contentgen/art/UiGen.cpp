@@ -268,7 +268,7 @@ void panels(Context& ctx) {
   save(ctx, "ui/ui_board.png", panel(620, 420, kCream));
   save(ctx, "ui/ui_big_panel.png", panel(1120, 560, kCream));
   // Nine of these fill the shop's 2800 px strip; four make the gacha's row.
-  save(ctx, "ui/ui_panel_01.png", panel(300, 330, kCream));
+  save(ctx, "ui/ui_panel_01.png", panel(300, 330, Rgba::hex(0x4a6a9a)));  // dark enough for white text
   save(ctx, "ui/ui_panel_03.png", panel(760, 600, kCream));
   save(ctx, "ui/ui_craft_bg.png", panel(300, 300, Rgba::hex(0xf4e4c4)));
   save(ctx, "ui/ui_game_end.png", panel(680, 420, kCream));
