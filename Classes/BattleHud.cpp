@@ -215,13 +215,9 @@ void BattleHud::BuildCampaignToggles(GameScene& scene, eng::Node* ui) {
     autoButton->setScale(0.7f);
     autoGlow = Glow(autoButton, 0.8f);
     ShowAutoBattle(GameSingleton::GetInstance()->autoBattle);
-    // Sharing a screenshot of the battle comes later; the button is already in its place.
-    cameraButton = eng::ui::Button::create("ui/camera.png");
-    cameraButton->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    cameraButton->setPosition(eng::Vec2(130.f, kToggleRowY));
+    cameraButton = Button(scene, ui, "ui/camera.png", eng::Vec2(130.f, kToggleRowY), &GameScene::shareSNSCallback);
     cameraButton->setScale(0.7f);
     cameraButton->setName("camera");
-    ui->addChild(cameraButton);
   }
   speedButton = Button(scene, ui, "ui/button_blank.png", eng::Vec2(210.f, kToggleRowY), &GameScene::toggleSpeedCallback);
   speedButton->setTitleFontName(Store()->fontName);

@@ -7,6 +7,7 @@
 #include "Autopilot.h"
 #include "BattleItems.h"
 #include "BattleOutcome.h"
+#include "BattleShare.h"
 #include "ButtonTap.h"
 #include "DataStore.h"
 #include "EndlessLevelUp.h"
@@ -562,6 +563,20 @@ void GameScene::playNextCallback(eng::Ref* sender, TouchType type) {
 
 void GameScene::gotoUpgradeCallback(eng::Ref* sender, TouchType type) {
   if (type == TouchType::ENDED) BattleOutcome::GotoUpgrade(*this, sender);
+}
+
+void GameScene::shareSNSCallback(eng::Ref*, TouchType type) {
+  if (TapEnded(type)) BattleShare::Capture(*this);
+}
+
+void GameScene::afterCaptured(bool succeeded, const std::string& path) { BattleShare::AfterCaptured(*this, succeeded, path); }
+
+void GameScene::shareFacebookCallback(eng::Ref*, TouchType type) {
+  if (TapEnded(type)) BattleShare::ShareFacebook(*this);
+}
+
+void GameScene::closeShareCallback(eng::Ref*, TouchType type) {
+  if (TapEnded(type)) BattleShare::Close(*this);
 }
 
 void GameScene::onExit() {

@@ -103,6 +103,12 @@ class GameScene : public eng::Layer, public BattleSceneHooks {
   void playNextCallback(eng::Ref* sender, TouchType type);
   void gotoUpgradeCallback(eng::Ref* sender, TouchType type);
 
+  // A screenshot to share (campaign stages from zone 2).
+  void shareSNSCallback(eng::Ref* sender, TouchType type);
+  void afterCaptured(bool succeeded, const std::string& path);
+  void shareFacebookCallback(eng::Ref* sender, TouchType type);
+  void closeShareCallback(eng::Ref* sender, TouchType type);
+
   // The stage being fought (the child named "level"), or null.
   Level* GetLevel() const;
   eng::Node* GetUiLayer() const { return uiLayer_; }
@@ -134,6 +140,8 @@ class GameScene : public eng::Layer, public BattleSceneHooks {
   int mpPotionLimit = kMpPotionLimit;
   int meteorShots = 0;
   std::vector<std::string> gatheredItems;
+  // The last screenshot written, "" before the first.
+  std::string capturePath;
 
   BattleHud hud;
   BattleReport report;

@@ -5,6 +5,7 @@
 #include <algorithm>  // find/erase in the live list
 #include <vector>     // live textures
 
+#include "engine/Image.h"
 #include "engine/Log.h"
 
 namespace eng {
@@ -21,6 +22,14 @@ std::vector<Texture2D*>& liveTextures() {
 Texture2D* Texture2D::createWithSurface(SDL_Surface* surface, const std::string& path) {
   auto* texture = new (std::nothrow) Texture2D();
   return autoreleasedIfInitialised(texture, texture && texture->initWithSurface(surface, path));
+}
+
+Texture2D* Texture2D::createWithImageFile(const std::string& filePath) {
+  SDL_Surface* surface = loadImageFile(filePath);
+  if (!surface) return nullptr;
+  Texture2D* texture = createWithSurface(surface, filePath);
+  SDL_FreeSurface(surface);
+  return texture;
 }
 
 bool Texture2D::initWithSurface(SDL_Surface* surface, const std::string& path) {

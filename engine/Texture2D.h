@@ -16,6 +16,9 @@ class Texture2D : public Ref {
  public:
   // Takes a copy of the pixels (any format; stored as RGBA). Null when the surface is null.
   static Texture2D* createWithSurface(SDL_Surface* surface, const std::string& path = "");
+  // A picture from a file outside the content (a screenshot in the writable directory), read
+  // anew every time, never cached. Null, logged, when it cannot be read.
+  static Texture2D* createWithImageFile(const std::string& filePath);
   ~Texture2D() override;
 
   int getPixelsWide() const { return width_; }
