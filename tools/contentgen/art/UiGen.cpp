@@ -284,7 +284,8 @@ Canvas studioLogo() {
 }
 
 void panels(Context& ctx) {
-  save(ctx, "ui/settingbg.png", panel(640, 440, kCream));
+  // Dark, so the white heading and switch captions read on it.
+  save(ctx, "ui/settingbg.png", panel(640, 440, Rgba::hex(0x3a3450)));
   save(ctx, "ui/ui_board.png", panel(620, 420, kCream));
   save(ctx, "ui/ui_big_panel.png", panel(1120, 560, kCream));
   save(ctx, "ui/ui_panel_01.png", panel(500, 360, kCream));
