@@ -29,6 +29,9 @@ constexpr CreditLine kCreditLines[] = {
 
 constexpr float kCreditX = 150.f;
 
+// The background is a light sky: white text needs a dark edge to read on it.
+const eng::Color4B kTextEdge(58, 42, 74, 255);
+
 }  // namespace
 
 eng::Scene* CreditScene::createScene() { return SceneWithLayer<CreditScene>(); }
@@ -45,6 +48,7 @@ bool CreditScene::init() {
   addChild(background, 0);
   DataStore* store = DataStore::GetInstance();
   if (eng::Label* heading = eng::Label::createWithTTF(store->GetLocText("Credit"), store->fontName, 42)) {
+    heading->enableOutline(kTextEdge, 3);
     heading->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     heading->setPosition(visible.width / 2, visible.height - heading->getContentSize().height);
     addChild(heading);
@@ -59,6 +63,7 @@ void CreditScene::AddCreditLines() {
   for (const CreditLine& line : kCreditLines) {
     eng::Label* label = eng::Label::createWithTTF(line.text, font, line.fontSize);
     if (!label) continue;
+    label->enableOutline(kTextEdge, 2);
     label->setAnchorPoint(eng::Vec2(0.f, 0.f));
     label->setPosition(kCreditX, line.y);
     addChild(label, 1000);
