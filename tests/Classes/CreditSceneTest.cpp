@@ -5,23 +5,13 @@
 #include "CreditScene.h"
 #include "GameSceneTestWorld.h"
 #include "HelloWorld.h"
+#include "RunningLayer.h"
 #include "engine/Label.h"
 #include "engine/ui/Button.h"
 
 namespace {
 
-class CreditSceneTest : public scenetest::SceneTest {
- protected:
-  template <typename T>
-  static T* Running() {
-    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
-    for (eng::Node* child : scene->getChildren()) {
-      if (auto* layer = dynamic_cast<T*>(child)) return layer;
-    }
-    return nullptr;
-  }
-};
+using CreditSceneTest = scenetest::SceneTest;
 
 TEST_F(CreditSceneTest, TheRoundTripFromTheTitleCountsALaunchAndFlipsTheMusic) {
   Show(HelloWorld::createScene());
@@ -30,7 +20,7 @@ TEST_F(CreditSceneTest, TheRoundTripFromTheTitleCountsALaunchAndFlipsTheMusic) {
   const std::string music = game->bgmName;
   Tap(eng::Vec2(190, 45));
   RunFrames(1);
-  CreditScene* credits = Running<CreditScene>();
+  CreditScene* credits = RunningLayer<CreditScene>();
   ASSERT_NE(credits, nullptr);
   EXPECT_EQ(analytics.calls.back(), "screen Credit");
   EXPECT_EQ(store->GetValueInt("num_play_game"), launches);
@@ -39,7 +29,7 @@ TEST_F(CreditSceneTest, TheRoundTripFromTheTitleCountsALaunchAndFlipsTheMusic) {
   ASSERT_NE(back, nullptr);
   Tap(back->getPosition());
   RunFrames(1);
-  ASSERT_NE(Running<HelloWorld>(), nullptr);
+  ASSERT_NE(RunningLayer<HelloWorld>(), nullptr);
   EXPECT_EQ(store->GetValueInt("num_play_game"), launches + 1);
   EXPECT_EQ(store->GetValueInt("camp_day"), 1 - day);
   EXPECT_NE(game->bgmName, music);
@@ -47,7 +37,7 @@ TEST_F(CreditSceneTest, TheRoundTripFromTheTitleCountsALaunchAndFlipsTheMusic) {
 
 TEST_F(CreditSceneTest, TheHeadingAndTheCreditLinesStandWhereTheyBelong) {
   Show(CreditScene::createScene());
-  CreditScene* credits = Running<CreditScene>();
+  CreditScene* credits = RunningLayer<CreditScene>();
   ASSERT_NE(credits, nullptr);
   std::vector<eng::Label*> labels;
   for (eng::Node* child : credits->getChildren()) {
@@ -79,7 +69,7 @@ TEST_F(CreditSceneTest, TheBackKeyDoesNothingOnTheCredits) {
   events->dispatchKey(eng::EventKeyboard::KeyCode::KEY_BACK, false);
   RunSeconds(0.5f);
   EXPECT_FALSE(eng::Director::getInstance()->isEnded());
-  EXPECT_NE(Running<CreditScene>(), nullptr);
+  EXPECT_NE(RunningLayer<CreditScene>(), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "GameSceneTestWorld.h"
 #include "HelloWorld.h"
+#include "RunningLayer.h"
 #include "HomeScene.h"
 #include "StoryScene.h"
 #include "engine/AudioEngine.h"
@@ -26,18 +27,9 @@ class HelloWorldTest : public scenetest::SceneTest {
 
   HelloWorld* OpenTitle() {
     Show(HelloWorld::createScene());
-    return Running<HelloWorld>();
+    return RunningLayer<HelloWorld>();
   }
 
-  template <typename T>
-  static T* Running() {
-    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
-    for (eng::Node* child : scene->getChildren()) {
-      if (auto* layer = dynamic_cast<T*>(child)) return layer;
-    }
-    return nullptr;
-  }
 
   void TapStart() { Tap(eng::Vec2(210, 220)); }
   void TapSettings() { Tap(eng::Vec2(310, 45)); }
@@ -71,7 +63,7 @@ TEST_F(HelloWorldTest, TheFirstLaunchPlaysCastleAndTheOpeningStoryOnceTheSecondS
 
   TapStart();
   RunFrames(1);
-  StoryScene* story = Running<StoryScene>();
+  StoryScene* story = RunningLayer<StoryScene>();
   ASSERT_NE(story, nullptr);
   EXPECT_EQ(game->storyId, "opening");
   EXPECT_EQ(store->GetValueInt("is_first_time"), 0);
@@ -79,7 +71,7 @@ TEST_F(HelloWorldTest, TheFirstLaunchPlaysCastleAndTheOpeningStoryOnceTheSecondS
   ASSERT_TRUE(story->endCallback);
   story->endCallback();
   RunFrames(1);
-  EXPECT_NE(Running<HomeScene>(), nullptr);
+  EXPECT_NE(RunningLayer<HomeScene>(), nullptr);
 
   OpenTitle();
   EXPECT_EQ(store->GetValueInt("num_play_game"), launches + 2);
@@ -87,7 +79,7 @@ TEST_F(HelloWorldTest, TheFirstLaunchPlaysCastleAndTheOpeningStoryOnceTheSecondS
   EXPECT_EQ(store->GetValueInt("camp_day"), 1);
   TapStart();
   RunFrames(1);
-  EXPECT_NE(Running<HomeScene>(), nullptr);
+  EXPECT_NE(RunningLayer<HomeScene>(), nullptr);
 }
 
 TEST_F(HelloWorldTest, TheLogoShowsOnBlackForTwoSecondsThenTheCoverFades) {
@@ -126,7 +118,7 @@ TEST_F(HelloWorldTest, ADoubleTapOnStartStartsOnce) {
   store->SetValueInt("is_first_time", 1);
   TapStart();
   RunFrames(1);
-  EXPECT_NE(Running<HomeScene>(), nullptr);
+  EXPECT_NE(RunningLayer<HomeScene>(), nullptr);
   int starts = 0;
   for (const eng::AudioCall& call : Calls()) starts += call.op == eng::AudioCall::Op::PlayEffect && EndsWith(call.path, "sound/start.mp3");
   EXPECT_EQ(starts, 1);
