@@ -197,7 +197,7 @@ void StoryScene::AddButtons() {
     addChild(button, 1);
   }
   // Nothing to step through in an episode without cuts.
-  if (cuts.empty()) getChildByName("next")->setVisible(false);
+  if (eng::Node* next = getChildByName("next"); next && cuts.empty()) next->setVisible(false);
 }
 
 void StoryScene::ShowCut(int index, bool shown) {

@@ -2,6 +2,7 @@
 // callback, bubbles sized to their text, cut depths, effects and character fades, and broken
 // episodes that still let the player on. Real maps: the shipped opening, and small episodes
 // written per test into a content root that borrows the game's pictures and skeletons.
+#include <algorithm>   // any_of
 #include <filesystem>  // the test's own content root
 #include <string>      // texts
 #include <vector>      // objects of a written episode
@@ -142,8 +143,11 @@ TEST_F(StorySceneTest, TheEpisodeFileFollowsTheLanguage) {
     ASSERT_NE(story, nullptr);
     ASSERT_FALSE(story->cuts.at(0).bubbles.empty());
     const std::string text = LabelOf(story->cuts.at(0).bubbles.front())->getString();
-    const bool hangul = text.find("\xEB") != std::string::npos || text.find("\xEC") != std::string::npos ||
-                        text.find("\xEA") != std::string::npos;
+    // Hangul syllables start with the UTF-8 lead bytes 0xEA to 0xED.
+    const bool hangul = std::any_of(text.begin(), text.end(), [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return byte >= 0xEA && byte <= 0xED;
+    });
     EXPECT_EQ(hangul, language == "ko") << text;
   }
 }
