@@ -1,11 +1,14 @@
 #include "SceneFlow.h"
 
+#include "CreditScene.h"
 #include "DataStore.h"
+#include "GameSingleton.h"
 #include "GameScene.h"
 #include "HelloWorld.h"
 #include "HomeScene.h"
 #include "ScreenFurniture.h"
 #include "StageList.h"
+#include "StoryScene.h"
 #include "StrategyScene.h"
 #include "TempScene.h"
 #include "engine/Director.h"
@@ -28,6 +31,7 @@ eng::Scene* CreateScreen(Screen screen) {
     case Screen::Strategy:
       return StrategyScene::createScene();
     case Screen::Credits:
+      return CreditScene::createScene();
     case Screen::EnemyGallery:
     case Screen::Management:
     case Screen::Gacha:
@@ -51,6 +55,17 @@ void GoTo(Screen screen) {
 }
 
 void GoToStory(const std::string& storyId, std::function<void()> onFinish) {
-  eng::logWarn("scene flow: no story scene yet, story '%s' skipped", storyId.c_str());
-  if (onFinish) onFinish();
+  GameSingleton::GetInstance()->storyId = storyId;
+  eng::Scene* scene = StoryScene::createScene();
+  auto* story = dynamic_cast<StoryScene*>(scene->getChildByTag(0));
+  if (!story) {
+    // Nothing to show: the story ends at once, so the player still gets where it leads.
+    eng::logWarn("scene flow: story '%s' could not be built", storyId.c_str());
+    if (onFinish) onFinish();
+    return;
+  }
+  story->endCallback = std::move(onFinish);
+  eng::Director* director = eng::Director::getInstance();
+  director->getScheduler()->setTimeScale(1.f);
+  director->replaceScene(scene);
 }

@@ -11,7 +11,8 @@
 #include "DataStoreTestSupport.h"
 #include "GameSingleton.h"
 #include "HelloWorld.h"
-#include "HomeScene.h"
+#include "StoryScene.h"
+#include "StoryScene.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "platform/LaunchOptions.h"
@@ -131,14 +132,14 @@ TEST_F(AppDelegateTest, TeardownClosesTheSave) {
   EXPECT_FALSE(std::filesystem::exists(SavePath() + "-wal"));
 }
 
-TEST_F(AppDelegateTest, StartGoesHomeOnceAndEndsTheFirstTime) {
+TEST_F(AppDelegateTest, TheFirstStartOpensTheOpeningStoryOnceAndEndsTheFirstTime) {
   LaunchApp();
   HelloWorld* title = LayerOf<HelloWorld>(director_->getRunningScene());
   ASSERT_NE(title, nullptr);
   title->startGameCallback(title);
   title->startGameCallback(title);  // a double tap starts once
   director_->mainLoop(1.0f / 60.0f);
-  EXPECT_NE(LayerOf<HomeScene>(director_->getRunningScene()), nullptr);
+  EXPECT_NE(LayerOf<StoryScene>(director_->getRunningScene()), nullptr);
   DataStore* store = DataStore::GetInstance();
   EXPECT_EQ(store->GetValueInt("is_first_time"), 0);
   EXPECT_EQ(store->GetValueInt("last_worldmap_pos_x"), 0);

@@ -211,8 +211,10 @@ std::map<std::string, R> recipes() {
                        L("spark", 0xffffff, Motion::Orbit, 3, 8, 44, 0, 0.8f)}, 0.8f};
   m["flag"] = {{at(custom(flagPicture, Motion::Wobble, 30, 0, 0, 0.6f), 0, 30), L("ring", 0xffffff, Motion::Ring, 1, 24, 0, 0, 0.6f)}, 0.6f};
   m["laserpool"] = {{L("glow", 0xff7ad8, Motion::Pulse, 1, 40, 0, 0, 0.3f), L("spark", 0xffffff, Motion::Spin, 1, 26, 0, 0, 0.3f)}, 0.3f};
-  m["pot"] = {{custom([](Sketch& s, float r) { cauldron(s, r, Rgba::hex(0x7ad84a)); }, Motion::Hold, 50, 0, 0, 1.2f),
-               at(L("bubble", 0xb8ff8a, Motion::Rise, 4, 8, 60, 0, 1.2f, false), 0, 30)}, 1.2f};
+  // The title's cauldron stands at the hero's feet, whose origin the title puts below the screen's edge.
+  constexpr float kTitlePotRise = 220;
+  m["pot"] = {{at(custom([](Sketch& s, float r) { cauldron(s, r, Rgba::hex(0x7ad84a)); }, Motion::Hold, 50, 0, 0, 1.2f), 0, kTitlePotRise),
+               at(L("bubble", 0xb8ff8a, Motion::Rise, 4, 8, 60, 0, 1.2f, false), 0, kTitlePotRise + 30)}, 1.2f};
   for (const char* p : {"pot_blue", "pot_green", "pot_purple", "pot_red"}) {
     const Rgba c = potionColour(p);
     m[p] = {{at(custom([c](Sketch& s, float r) { cauldron(s, r, c); }, Motion::Wobble, 30, 0, 0, 3.0f), -60, 20),
@@ -305,13 +307,18 @@ void titles(Context& ctx) {
   for (const auto& [folder, text] : logos) {
     const std::string word = text;
     R r{{custom([word](Sketch& s, float rad) {
-           const Canvas t = renderText(word, int(rad * 0.55f * s.k()), Rgba::hex(0xfff3c0), Rgba::hex(0x6a3a8a), 6);
+           const Canvas t = renderText(word, int(rad * 0.42f * s.k()), Rgba::hex(0xfff3c0), Rgba::hex(0x6a3a8a), 6);
            const Vec c = s.px(0, 0);
            s.canvas().draw(t, int(c.x - t.width() * 0.5f), int(c.y - t.height() * 0.5f));
          }, Motion::Pulse, 200, 0, 0, 2.0f),
          L("star", 0xffffff, Motion::Flash, 3, 14, 0, 0, 2.0f)}, 2.0f};
-    r.layers[1].x = 120;
-    r.layers[1].y = 40;
+    // The title places the skeleton's origin below the screen, right of centre: the word stands
+    // up and to the left of it, clear of the hero.
+    constexpr float kWordX = -230, kWordY = 560;
+    r.layers[0].x = kWordX;
+    r.layers[0].y = kWordY;
+    r.layers[1].x = kWordX + 120;
+    r.layers[1].y = kWordY + 40;
     SpineAsset a = buildEffect(r);
     a.write(ctx.out, folder, "title");
   }

@@ -263,8 +263,37 @@ Canvas raisedBadge(int w, int h, int badge, Rgba face, const std::string& glyph)
   return c;
 }
 
+// The studio's logo for the title: a glowing lantern hanging from a leaf, over the studio's name.
+Canvas studioLogo() {
+  constexpr int kW = 560, kH = 340;
+  const float cx = kW * 0.5f;
+  Canvas c(kW, kH);
+  c.fill(Path::circle(cx, 118, 112), Paint::radial({cx, 118}, 112, Rgba::hex(0xffd87a, 0.55f), Rgba::hex(0xffb040, 0.0f)));
+  // The leaf the lantern hangs from, and its cord.
+  Contour leaf = Path::bezier({cx - 70, 30}, {cx - 10, -6}, {cx + 62, 22});
+  const Contour underside = Path::bezier({cx + 62, 22}, {cx - 4, 58}, {cx - 70, 30});
+  leaf.insert(leaf.end(), underside.begin() + 1, underside.end() - 1);
+  c.fillOutlined(Path::polygon(leaf), Paint::linear({cx - 70, 20}, Rgba::hex(0x8ad06a), {cx + 62, 30}, Rgba::hex(0x3f9a4a)),
+                 kBorder, 4);
+  c.fill(Path::stroke({{cx - 4, 32}, {cx, 56}}, 4, false), kBorder);
+  // Cap, glass and base.
+  c.fillOutlined(Path::roundRect(cx - 34, 54, 68, 18, 6), Paint::solid(Rgba::hex(0x6a3a8a)), kBorder, 4);
+  c.fillOutlined(Path::roundRect(cx - 44, 70, 88, 104, 34),
+                 Paint::radial({cx, 118}, 60, Rgba::hex(0xfff6c8), Rgba::hex(0xf2a83a)), kBorder, 5);
+  c.fill(Path::stroke({{cx - 16, 82}, {cx - 16, 160}}, 3, false), Rgba::hex(0xc67a2a, 0.7f));
+  c.fill(Path::stroke({{cx + 16, 82}, {cx + 16, 160}}, 3, false), Rgba::hex(0xc67a2a, 0.7f));
+  c.fill(Path::star(cx, 118, 18, 8, 4), Rgba::hex(0xffffff));
+  c.fillOutlined(Path::roundRect(cx - 30, 172, 60, 16, 6), Paint::solid(Rgba::hex(0x6a3a8a)), kBorder, 4);
+  const Canvas name = renderText("Lanternleaf", 84, Rgba::hex(0xfff3c0), Rgba::hex(0x6a3a8a), 7);
+  c.draw(name, int(cx - name.width() * 0.5f), 196);
+  const Canvas games = renderText("G A M E S", 30, Rgba::hex(0xffd87a), Rgba::hex(0x3a2a4a), 3);
+  c.draw(games, int(cx - games.width() * 0.5f), 196 + name.height() - 8);
+  return c;
+}
+
 void panels(Context& ctx) {
-  save(ctx, "ui/settingbg.png", panel(640, 440, kCream));
+  // Dark, so the white heading and switch captions read on it.
+  save(ctx, "ui/settingbg.png", panel(640, 440, Rgba::hex(0x3a3450)));
   save(ctx, "ui/ui_board.png", panel(620, 420, kCream));
   save(ctx, "ui/ui_big_panel.png", panel(1120, 560, kCream));
   // Nine of these fill the shop's 2800 px strip; four make the gacha's row.
@@ -295,8 +324,7 @@ void panels(Context& ctx) {
   Canvas white(32, 32);
   white.fill(Path::roundRect(0, 0, 32, 32, 0), Rgba::hex(0xffffff));
   save(ctx, "ui/white.png", white);
-  Canvas logo = renderText("Brimvale", 96, Rgba::hex(0xfff3c0), Rgba::hex(0x6a3a8a), 8);
-  save(ctx, "ui/logo.png", logo);
+  save(ctx, "ui/logo.png", studioLogo());
 }
 
 void bars(Context& ctx) {

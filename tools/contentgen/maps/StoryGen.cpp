@@ -21,6 +21,7 @@ namespace cg {
 namespace {
 
 constexpr int kCutW = 900, kCutH = 460;
+constexpr float kTalkX = 450;
 
 struct Line {
   std::string en, ko;
@@ -118,8 +119,8 @@ void cutPicture(Context& ctx, SkeletonPainter& painter, const std::string& path,
   figure(c, painter, "aria", heroAnims[cut % 4], withEnemy ? 260.0f : 450.0f, kCutH - 40.0f, 1.2f, true);
   if (withEnemy) figure(c, painter, enemy, "attack", 640, kCutH - 40.0f, 1.2f, false);
   if (cut % 3 == 2) figure(c, painter, "peter", "happy", 620, kCutH - 40.0f, 1.1f, false);
-  // A comic panel frame.
-  Path frame = Path::roundRect(0, 0, kCutW, kCutH, 18);
+  // A comic panel frame, square outside so no backdrop peeks past its corners.
+  Path frame = Path::roundRect(0, 0, kCutW, kCutH, 0);
   frame.add(Path::roundRect(8, 8, kCutW - 16, kCutH - 16, 12).contours()[0], true);
   c.fill(frame, Rgba::hex(0x3a2a4a));
   ctx.out.write(path, encodePng(c));
@@ -131,15 +132,17 @@ void storyMap(Context& ctx, const std::string& id, const std::map<int, std::map<
   TmxObjectGroup& g = objectLayer(m);
   for (const auto& [cut, lines] : cuts) {
     m.place(g, "img", id + "_" + std::to_string(cut), 190, 230, kCutW, kCutH).prop("index", cut);
+    // Under the picture, left of the Next and Skip buttons in the bottom right corner.
     float y = 20;
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
       std::string text = korean ? it->second.ko : it->second.en;
-      m.place(g, "talk", text, 640, y, 0, 0).prop("index", cut);
+      m.place(g, "talk", text, kTalkX, y, 0, 0).prop("index", cut);
       y += 100;
     }
   }
-  m.place(g, "character", "aria", 110, 40, 0, 0).propFloat("scale", 0.45f).propFloat("scalex", -0.45f);
-  m.place(g, "character", enemyOf(ctx.names, region, 0), 1180, 40, 0, 0).propFloat("scale", 0.45f).propFloat("fadein", 1.0f);
+  // The hero and the foe stand in the margins either side of the picture.
+  m.place(g, "character", "aria", 95, 300, 0, 0).propFloat("scale", 0.7f).propFloat("scalex", -0.7f);
+  m.place(g, "character", enemyOf(ctx.names, region, 0), 1185, 300, 0, 0).propFloat("scale", 0.7f).propFloat("fadein", 1.0f);
   m.place(g, "effect", "sparkle", 60, 600, 80, 80).prop("additive", 1).propFloat("scale", 1.0f);
   writeMap(ctx, "map/" + id + (korean ? "" : "_en") + ".tmx", m);
 }
