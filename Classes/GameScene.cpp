@@ -20,7 +20,7 @@
 #include "NewAutoreleased.h"
 #include "PlayerCharacter.h"
 #include "Spawner.h"
-#include "StageList.h"
+#include "SceneFlow.h"
 #include "StageShortcut.h"
 #include "TableField.h"
 #include "TempScene.h"
@@ -139,8 +139,7 @@ void GameScene::BuildStage() {
 
 void GameScene::LeaveAfterBrokenStage(float) {
   unscheduleAllCallbacks();
-  eng::Director::getInstance()->replaceScene(GameSingleton::GetInstance()->isInfiniteMode ? StageList::createHomeScene()
-                                                                                         : StageList::createScene());
+  GoTo(GameSingleton::GetInstance()->isInfiniteMode ? Screen::Home : Screen::WorldMap);
 }
 
 void GameScene::InstallTouch() {

@@ -1,12 +1,10 @@
 #include "HelloWorld.h"
 
-#include "ButtonTap.h"
 #include "DataStore.h"
 #include "GameSingleton.h"
-#include "HomeScene.h"
 #include "NewAutoreleased.h"
+#include "SceneFlow.h"
 #include "SceneWithLayer.h"
-#include "StageList.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -15,7 +13,6 @@
 #include "engine/LayerColor.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemImage.h"
-#include "engine/ui/Button.h"
 
 eng::Scene* HelloWorld::createScene() { return SceneWithLayer<HelloWorld>(); }
 
@@ -63,21 +60,6 @@ void HelloWorld::AddStartButton() {
   eng::Menu* menu = eng::Menu::create(start);
   menu->setPosition(0, 0);
   addChild(menu, 10);
-  AddStageListButton();
-}
-
-// Until the world map exists, the battles are reached from a plain list of stages.
-void HelloWorld::AddStageListButton() {
-  auto* stages = eng::ui::Button::create("ui/button_blank.png");
-  stages->setTitleText("Stages");
-  stages->setTitleFontName(DataStore::GetInstance()->fontName);
-  stages->setTitleFontSize(28);
-  stages->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-  stages->setPosition(eng::Vec2(210, 110));
-  stages->addTouchEventListener([](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-    if (TapEnded(type)) eng::Director::getInstance()->replaceScene(StageList::createScene());
-  });
-  addChild(stages, 10);
 }
 
 void HelloWorld::AddNotice() {
@@ -100,7 +82,7 @@ void HelloWorld::startGameCallback(eng::Ref* sender) {
     GameSingleton::GetInstance()->storyId = "opening";
     store->SetValueInt("is_first_time", 0);
   }
-  eng::Director::getInstance()->replaceScene(HomeScene::createScene());
+  GoTo(Screen::Home);
 }
 
 void HelloWorld::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) {

@@ -24,7 +24,6 @@ class HelloWorld : public eng::Layer {
   void ApplyVolumes();
   void PlayLaunchMusic();
   void AddStartButton();
-  void AddStageListButton();
   void AddNotice();
 
   bool startPressed = false;

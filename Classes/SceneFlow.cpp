@@ -4,8 +4,9 @@
 #include "GameScene.h"
 #include "HelloWorld.h"
 #include "HomeScene.h"
+#include "MapScene.h"
 #include "ScreenFurniture.h"
-#include "StageList.h"
+#include "ShowEnemyScene.h"
 #include "TempScene.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -19,13 +20,14 @@ eng::Scene* CreateScreen(Screen screen) {
     case Screen::Home:
       return HomeScene::createScene();
     case Screen::WorldMap:
-      return StageList::createScene();
+      return MapScene::createScene();
+    case Screen::EnemyGallery:
+      return ShowEnemyScene::createScene();
     case Screen::Battle:
       return TempScene::createScene();
     case Screen::BattleNow:
       return GameScene::createScene();
     case Screen::Credits:
-    case Screen::EnemyGallery:
     case Screen::Management:
     case Screen::Strategy:
     case Screen::Gacha:
