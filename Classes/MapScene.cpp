@@ -47,6 +47,8 @@ constexpr int kMarkerDepth = 3000;
 constexpr int kZoneDepth = 100;
 constexpr int kDecorationDepth = 1000;
 constexpr int kBoardColumns = 5;
+// Above the Enemies and episode buttons, which would otherwise cover the first episodes.
+constexpr float kBoardBottom = 170.f;
 constexpr float kMarkerScale = 0.35f;
 constexpr float kDecorationScale = 0.315f;
 
@@ -481,7 +483,7 @@ void MapScene::showToonCallback(eng::Ref*, TouchType type) {
   board->setContentSize(eng::Size(775.f, static_cast<float>(episodes.size() / kBoardColumns + 1) * 155.f));
   board->setName(kToonBoard);
   board->setAnchorPoint(eng::Vec2(0.f, 0.f));
-  board->setPosition(eng::Vec2(230.f, 30.f));
+  board->setPosition(eng::Vec2(230.f, kBoardBottom));
   uiLayer_->addChild(board, 100);
   for (size_t i = 0; i < episodes.size(); ++i) {
     if (store->GetValue(episodes[i].second) != "unlocked") continue;  // its cell stays empty

@@ -29,6 +29,8 @@ constexpr int kPanelDepth = 2000;
 constexpr int kTextDepth = 1000;
 constexpr int kEffectDepth = 1000;
 constexpr float kIconScale = 0.48f;
+// Dark ink: the panel is light parchment.
+const eng::Color4B kInk(70, 48, 36, 255);
 
 DataStore* Store() { return DataStore::GetInstance(); }
 
@@ -195,6 +197,7 @@ void ShowEnemyScene::AddTexts(eng::Node* panel, const std::string& id) {
   const std::string name = TableString(TableMember(store->GetChar(id), NameField().c_str())).value_or("");
   if (eng::Label* label = eng::Label::createWithTTF(name, store->fontName, 32)) {
     label->setName("name");
+    label->setTextColor(kInk);
     label->setAnchorPoint(eng::Vec2(0.f, 0.f));
     label->setPosition(40.f, 355.f);
     label->setAlignment(eng::TextHAlignment::LEFT);
@@ -202,6 +205,7 @@ void ShowEnemyScene::AddTexts(eng::Node* panel, const std::string& id) {
   }
   if (eng::Label* story = eng::Label::createWithTTF(BreakLines(store->GetCharStoryText(id)), store->fontName, 20)) {
     story->setName("story");
+    story->setTextColor(kInk);
     story->setAnchorPoint(eng::Vec2(0.f, 0.f));
     story->setPosition(40.f, -265.f);
     story->setDimensions(360.f, 600.f);
