@@ -174,6 +174,9 @@ void MapScene::BuildHud() {
   if (modeLabel) {
     modeLabel->setPosition(visible.width / 2, visible.height - modeLabel->getContentSize().height - 50.f);
     modeLabel->setLocalZOrder(kModeLabelDepth);
+    // A warning, readable over the sky.
+    modeLabel->setTextColor(eng::Color4B(255, 90, 70, 255));
+    modeLabel->enableOutline(eng::Color4B::BLACK, 2);
     modeLabel->setVisible(Store()->GetValueInt("hard_mode") == 1);
   }
   auto* start = eng::MenuItemImage::create("ui/start_icon.png", "ui/start_icon_s.png",

@@ -19,15 +19,20 @@ constexpr int kPanelDepth = 50;
 constexpr int kFigureDepth = 20000;
 constexpr float kTitleSize = 42.f;
 constexpr float kTextSize = 30.f;
-constexpr float kArrowGap = 20.f;
+constexpr float kArrowGap = 16.f;
 constexpr float kRowGap = 55.f;
 const char* const kPoses[] = {"idle", "idle1", "idle2"};
+// Dark ink: the panel is light parchment.
+const eng::Color4B kInk(70, 48, 36, 255);
+// Where the texts beside the figure start: clear of it and leaving room for the longest line.
+constexpr float kTextLeft = 380.f;
 
 DataStore* Store() { return DataStore::GetInstance(); }
 
 eng::Label* Text(eng::Node* parent, const std::string& text, float size, const eng::Vec2& at, const eng::Vec2& anchor) {
   eng::Label* label = eng::Label::createWithTTF(text, Store()->fontName, size);
   if (!label) return nullptr;
+  label->setTextColor(kInk);
   label->setAnchorPoint(anchor);
   label->setPosition(at);
   parent->addChild(label);
@@ -105,7 +110,7 @@ eng::Node* NoticePanel::ShowTeamLevelUp(eng::Node* ui, const eng::Vec2& panelCen
   eng::AudioEngine::getInstance()->playEffect("sound/levelup1.mp3");
   ChangeRow(panel, store->GetLocText("Wizard Level") + " : " + std::to_string(level - 1), std::to_string(level), kTitleSize,
             eng::Vec2(size.width - 650.f, size.height - 70.f));
-  const float rowsX = 540.f;
+  const float rowsX = kTextLeft;
   float y = size.height - 160.f;
   ChangeRow(panel, store->GetLocText("HP") + " : " + std::to_string(before.health), std::to_string(after.health), kTextSize,
             eng::Vec2(rowsX, y));
@@ -128,7 +133,7 @@ eng::Node* NoticePanel::ShowNormalModeCleared(eng::Node* ui, const eng::Vec2& pa
   const eng::Size size = panel->getContentSize();
   Text(panel, store->GetLocText("You cleared normal mode!"), kTitleSize, eng::Vec2(size.width - 450.f, size.height - 70.f),
        eng::Vec2(0.5f, 0.5f));
-  Text(panel, BreakLines(store->GetLocText("normal_mode_clear")), kTextSize, eng::Vec2(630.f, size.height - 300.f),
+  Text(panel, BreakLines(store->GetLocText("normal_mode_clear")), kTextSize, eng::Vec2(kTextLeft, size.height - 300.f),
        eng::Vec2(0.f, 0.5f));
   Figure(ui, figureAt, kNormalModeStaySeconds);
   return panel;
