@@ -51,6 +51,7 @@ constexpr int kBoardColumns = 5;
 constexpr float kBoardBottom = 170.f;
 constexpr float kMarkerScale = 0.35f;
 constexpr float kDecorationScale = 0.315f;
+constexpr float kCaptionWidth = 134.f;
 
 DataStore* Store() { return DataStore::GetInstance(); }
 GameSingleton* Game() { return GameSingleton::GetInstance(); }
@@ -92,6 +93,17 @@ eng::Label* Text(eng::Node* parent, const std::string& text, float size, const e
   return label;
 }
 
+// A caption over a button's picture: outlined so it reads over any picture, wrapped to its width.
+eng::Label* Caption(eng::ui::Button* button, const std::string& text, const eng::Vec2& anchor) {
+  const eng::Size size = button->getContentSize();
+  eng::Label* caption = Text(button, text, 20, eng::Vec2(size.width * 0.5f, 25.f), anchor);
+  if (!caption) return nullptr;
+  caption->enableOutline(eng::Color4B::BLACK, 2);
+  caption->setDimensions(kCaptionWidth, 0.f);
+  caption->setAlignment(eng::TextHAlignment::CENTER);
+  return caption;
+}
+
 // A button of the head-up display: its picture, a caption under its middle, 200 opaque.
 eng::ui::Button* HudButton(eng::Node* ui, const std::string& picture, const std::string& captionKey, const eng::Vec2& at,
                            eng::ui::Widget::ccWidgetTouchCallback handler) {
@@ -100,7 +112,7 @@ eng::ui::Button* HudButton(eng::Node* ui, const std::string& picture, const std:
   button->setPosition(at);
   button->setOpacity(200);
   button->addTouchEventListener(std::move(handler));
-  Text(button, Store()->GetLocText(captionKey), 20, eng::Vec2(button->getContentSize().width / 2, 25.f), eng::Vec2(0.5f, 0.5f));
+  Caption(button, Store()->GetLocText(captionKey), eng::Vec2(0.5f, 0.5f));
   ui->addChild(button, kHudButtonDepth);
   return button;
 }
@@ -497,8 +509,7 @@ void MapScene::showToonCallback(eng::Ref*, TouchType type) {
                                    static_cast<float>(i / kBoardColumns) * 140.f + 10.f));
     episode->setOpacity(200);
     episode->addTouchEventListener([this](eng::Ref* sender, TouchType touch) { showEpisodeCallback(sender, touch); });
-    Text(episode, store->GetLocText(episodes[i].first), 20, eng::Vec2(episode->getContentSize().width * 0.5f, 25.f),
-         eng::Vec2(0.5f, 0.f));
+    Caption(episode, store->GetLocText(episodes[i].first), eng::Vec2(0.5f, 0.f));
     board->addChild(episode, kHudButtonDepth);
   }
 }
