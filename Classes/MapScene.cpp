@@ -10,6 +10,7 @@
 #include "Effect.h"
 #include "GameSharing.h"
 #include "GameSingleton.h"
+#include "MapObjects.h"
 #include "MsgDlg.h"
 #include "NewAutoreleased.h"
 #include "NoticePanel.h"
@@ -23,7 +24,6 @@
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
 #include "engine/Label.h"
-#include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemImage.h"
 #include "engine/Scene.h"
@@ -37,7 +37,6 @@
 
 namespace {
 
-const char* const kObjectLayer = "Object Layer 1";
 const char* const kClickSound = "sound/single_water_drop.mp3";
 const char* const kToonBoard = "toon_board";
 constexpr int kHudButtonDepth = 2000;
@@ -57,32 +56,11 @@ DataStore* Store() { return DataStore::GetInstance(); }
 GameSingleton* Game() { return GameSingleton::GetInstance(); }
 eng::Size Visible() { return eng::Director::getInstance()->getVisibleSize(); }
 
-std::string TextOf(const eng::ValueMap& object, const std::string& key) {
-  auto it = object.find(key);
-  return it == object.end() ? std::string() : it->second.asString();
-}
-
-float FloatOf(const eng::ValueMap& object, const std::string& key, float fallback) {
-  auto it = object.find(key);
-  return it == object.end() ? fallback : it->second.asFloat();
-}
-
-bool Has(const eng::ValueMap& object, const std::string& key) { return object.count(key) != 0; }
-
 std::string WaveText(int stage, const char* field) {
   return TableString(TableMember(Store()->GetWaveInfo(std::to_string(stage)), field)).value_or("");
 }
 
 bool StageUnlocked(int stage) { return Store()->GetValue(std::to_string(stage)) == "unlocked"; }
-
-eng::Sprite* Picture(eng::Node* parent, const std::string& file, const eng::Vec2& at, const eng::Vec2& anchor, int depth) {
-  eng::Sprite* sprite = eng::Sprite::create(file);
-  if (!sprite) sprite = eng::Sprite::create();
-  sprite->setAnchorPoint(anchor);
-  sprite->setPosition(at);
-  parent->addChild(sprite, depth);
-  return sprite;
-}
 
 eng::Label* Text(eng::Node* parent, const std::string& text, float size, const eng::Vec2& at, const eng::Vec2& anchor) {
   eng::Label* label = eng::Label::createWithTTF(text, Store()->fontName, size);
@@ -231,20 +209,20 @@ void MapScene::ShowNotice() {
 void MapScene::AddTeamPanel() {
   DataStore* store = Store();
   const eng::Size visible = Visible();
-  eng::Sprite* team = Picture(uiLayer_, "ui/ui_level.png", eng::Vec2(), eng::Vec2(0.f, 0.f), kTeamPanelDepth);
+  eng::Sprite* team = AddPicture(uiLayer_, "ui/ui_level.png", eng::Vec2(0.f, 0.f), eng::Vec2(), kTeamPanelDepth);
   const eng::Size teamSize = team->getContentSize();
   team->setPosition(10.f, visible.height - teamSize.height - 5.f);
   const std::string icon = "ui/icon/" + store->GetHeroActualId(store->heroId) + ".png";
-  Picture(team, icon, eng::Vec2(teamSize.width / 2, teamSize.height / 2), eng::Vec2(0.5f, 0.5f), 1)->setTag(99);
+  AddPicture(team, icon, eng::Vec2(0.5f, 0.5f), eng::Vec2(teamSize.width / 2, teamSize.height / 2), 1)->setTag(99);
 
   const float barX = team->getPositionX() + teamSize.width;
   const float top = visible.height - 5.f;
-  eng::Sprite* levelBar = Picture(uiLayer_, "ui/ui_levelbar.png", eng::Vec2(barX, top), eng::Vec2(0.f, 1.f), kTeamPanelDepth);
+  eng::Sprite* levelBar = AddPicture(uiLayer_, "ui/ui_levelbar.png", eng::Vec2(0.f, 1.f), eng::Vec2(barX, top), kTeamPanelDepth);
   const eng::Size levelSize = levelBar->getContentSize();
   Text(levelBar, "Lv : " + store->GetValue("team_level"), 26, eng::Vec2(levelSize.width / 2, levelSize.height / 2),
        eng::Vec2(0.5f, 0.5f));
-  eng::Sprite* expBar = Picture(uiLayer_, "ui/ui_levelbars.png", eng::Vec2(barX, top - levelSize.height - 4.f),
-                                eng::Vec2(0.f, 1.f), kTeamPanelDepth);
+  eng::Sprite* expBar = AddPicture(uiLayer_, "ui/ui_levelbars.png", eng::Vec2(0.f, 1.f),
+                                   eng::Vec2(barX, top - levelSize.height - 4.f), kTeamPanelDepth);
   const rapidjson::Value& needs = TableMember(TableMember(store->levelupgoldDoc, "levelupgold"), "exp");
   const int need = TableInt(TableElement(needs, store->GetValueInt("team_level"))).value_or(0);
   const eng::Size expSize = expBar->getContentSize();
@@ -284,37 +262,26 @@ void MapScene::AddHeroMarker() {
 }
 
 void MapScene::LoadMap() {
-  worldMap = eng::TMXTiledMap::create(kMapFile);
-  if (!worldMap) return;  // the loader has named the file
-  worldMap->setAnchorPoint(eng::Vec2(0.f, 0.f));
-  worldMap->setPosition(0.f, 0.f);
-  addChild(worldMap);
-  eng::TMXObjectGroup* objects = worldMap->getObjectGroup(kObjectLayer);
-  if (!objects) {
-    eng::logError("world map %s has no object layer \"%s\": no zones", kMapFile, kObjectLayer);
-    return;
-  }
-  for (const eng::Value& object : objects->getObjects()) {
-    if (object.getType() == eng::Value::Type::MAP) BuildObject(object.asValueMap());
-  }
+  worldMap = mapobjects::Load(this, kMapFile);
+  mapobjects::ForEachObject(worldMap, kMapFile, [this](const eng::ValueMap& object) { BuildObject(object); });
 }
 
 void MapScene::BuildObject(const eng::ValueMap& object) {
-  const std::string type = TextOf(object, "type");
+  const std::string type = mapobjects::Text(object, "type");
   if (type == "zone") return BuildZone(object);
   if (type == "spine") return AddDecoration(object);
   if (type == "effect") return AddEffect(object);
 }
 
 void MapScene::BuildZone(const eng::ValueMap& object) {
-  const float x = FloatOf(object, "x", 0.f);
-  const float y = FloatOf(object, "y", 0.f);
-  const std::string img = TextOf(object, "img");
-  const std::string index = TextOf(object, "index");
+  const float x = mapobjects::Number(object, "x", 0.f);
+  const float y = mapobjects::Number(object, "y", 0.f);
+  const std::string img = mapobjects::Text(object, "img");
+  const std::string index = mapobjects::Text(object, "index");
   auto* button = eng::ui::Button::create("ui/tower/" + img + ".png", "", "ui/tower/" + img + "_d.png");
   button->setName(index);
   button->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-  button->setPosition(x + FloatOf(object, "width", 0.f) * 0.5f, y + FloatOf(object, "height", 0.f) * 0.5f);
+  button->setPosition(x + mapobjects::Number(object, "width", 0.f) * 0.5f, y + mapobjects::Number(object, "height", 0.f) * 0.5f);
   button->setOpacity(255);
   button->addTouchEventListener([this](eng::Ref* sender, TouchType type) { zoneCallback(sender, type); });
   worldMap->addChild(button, kZoneDepth);
@@ -322,7 +289,7 @@ void MapScene::BuildZone(const eng::ValueMap& object) {
   DataStore* store = Store();
   if (store->GetValueInt("cur_zone") > kLastStage) store->SetValueInt("cur_zone", kLastStage);
   const int stage = ReadIntText(index);
-  const ZoneInfo zone{TextOf(object, "name"), stage, button};
+  const ZoneInfo zone{mapobjects::Text(object, "name"), stage, button};
   if (stage == store->GetValueInt("cur_zone")) CentreOn(zone, x);
   zones.emplace(stage, zone);  // the first zone of a number is the one that counts
   if (!StageUnlocked(stage)) button->setEnabled(false);
@@ -345,7 +312,7 @@ void MapScene::CentreOn(const ZoneInfo& zone, float zoneX) {
 void MapScene::AddZoneCaption(eng::ui::Button* button, int stage) {
   const eng::Size size = button->getContentSize();
   const eng::Vec2 at(size.width * 0.5f, size.height - 85.f);
-  eng::Sprite* plate = Picture(button, "ui/number.png", at, eng::Vec2(0.5f, 0.5f), 99);
+  eng::Sprite* plate = AddPicture(button, "ui/number.png", eng::Vec2(0.5f, 0.5f), at, 99);
   plate->setScale(1.1f);
   if (eng::Label* caption = Text(button, Store()->GetLocText(std::to_string(stage)), 20, at, eng::Vec2(0.5f, 0.5f))) {
     caption->setLocalZOrder(100);
@@ -355,36 +322,33 @@ void MapScene::AddZoneCaption(eng::ui::Button* button, int stage) {
 // Which crafting ingredient the stage yields.
 void MapScene::AddIngredientBadge(eng::ui::Button* button, int stage) {
   const eng::Size size = button->getContentSize();
-  eng::Sprite* frame = Picture(button, "ui/craft/icons_frame_blue.png", eng::Vec2(size.width * 0.5f, size.height + 20.f),
-                               eng::Vec2(0.5f, 0.5f), 900);
+  eng::Sprite* frame = AddPicture(button, "ui/craft/icons_frame_blue.png", eng::Vec2(0.5f, 0.5f),
+                                  eng::Vec2(size.width * 0.5f, size.height + 20.f), 900);
   frame->setScale(0.5f);
   const std::string ingredient = WaveText(stage, "ingredient");
   if (ingredient.empty()) return;
   const eng::Size frameSize = frame->getContentSize();
-  Picture(frame, "ui/craft/" + ingredient + ".png", eng::Vec2(frameSize.width / 2, frameSize.height / 2),
-          eng::Vec2(0.5f, 0.5f), 10000);
+  AddPicture(frame, "ui/craft/" + ingredient + ".png", eng::Vec2(0.5f, 0.5f),
+             eng::Vec2(frameSize.width / 2, frameSize.height / 2), 10000);
 }
 
 void MapScene::AddDecoration(const eng::ValueMap& object) {
-  const std::string name = TextOf(object, "name");
+  const std::string name = mapobjects::Text(object, "name");
   eng::SkeletonAnimation* decoration = eng::SkeletonAnimation::createWithJsonFile(
       "chars/" + name + "/" + name + ".json", "chars/" + name + "/" + name + ".atlas", 1.5f);
   if (!decoration) return;
   decoration->setAnimation(0, "idle", true);
-  decoration->setPosition(FloatOf(object, "x", 0.f) + FloatOf(object, "width", 0.f) * 0.5f, FloatOf(object, "y", 0.f));
-  decoration->setScale(FloatOf(object, "scale", 1.f) * kDecorationScale);
+  decoration->setPosition(mapobjects::BottomCentre(object));
+  decoration->setScale(mapobjects::Number(object, "scale", 1.f) * kDecorationScale);
   addChild(decoration, kDecorationDepth);
 }
 
+// Decorations keep depth 1000 instead of sorting themselves by height.
 void MapScene::AddEffect(const eng::ValueMap& object) {
-  const bool additive = Has(object, "additive") && object.at("additive").asInt() == 1;
-  Effect* effect = Game()->PullCachedEffect(TextOf(object, "name"), eng::Vec2(0.f, 0.f), true,
-                                            additive ? eng::BlendFunc::ADDITIVE : eng::BlendFunc::ALPHA_PREMULTIPLIED);
+  Effect* effect = mapobjects::PlaceEffect(worldMap, object);
   if (!effect) return;
-  effect->setPosition(FloatOf(object, "x", 0.f) + FloatOf(object, "width", 0.f) * 0.5f, FloatOf(object, "y", 0.f));
-  if (Has(object, "scale")) effect->setScale(object.at("scale").asFloat());
   effect->fixedDepth = true;
-  worldMap->addChild(effect, kDecorationDepth);
+  effect->setLocalZOrder(kDecorationDepth);
 }
 
 void MapScene::InstallInput() {

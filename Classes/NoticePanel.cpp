@@ -5,6 +5,7 @@
 
 #include "DataStore.h"
 #include "NumberText.h"
+#include "ScreenFurniture.h"
 #include "TextLines.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -47,11 +48,7 @@ void FadeThrough(eng::Node* node, float staySeconds) {
 }
 
 eng::Sprite* Panel(eng::Node* ui, const eng::Vec2& centre, float staySeconds) {
-  eng::Sprite* panel = eng::Sprite::create("ui/ui_levelup.png");
-  if (!panel) panel = eng::Sprite::create();
-  panel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-  panel->setPosition(centre);
-  ui->addChild(panel, kPanelDepth);
+  eng::Sprite* panel = AddPicture(ui, "ui/ui_levelup.png", eng::Vec2(0.5f, 0.5f), centre, kPanelDepth);
   FadeThrough(panel, staySeconds);
   return panel;
 }

@@ -6,13 +6,13 @@
 #include "DataStore.h"
 #include "Effect.h"
 #include "GameSingleton.h"
+#include "MapObjects.h"
 #include "NewAutoreleased.h"
 #include "SceneFlow.h"
 #include "ScreenFurniture.h"
 #include "TableField.h"
 #include "TextLines.h"
 #include "engine/Label.h"
-#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -22,7 +22,6 @@
 
 namespace {
 
-const char* const kObjectLayer = "Object Layer 1";
 const char* const kPanel = "panel";
 constexpr int kIconDepth = 2000;
 constexpr int kPanelDepth = 2000;
@@ -34,31 +33,7 @@ const eng::Color4B kInk(70, 48, 36, 255);
 
 DataStore* Store() { return DataStore::GetInstance(); }
 
-std::string TextOf(const eng::ValueMap& object, const std::string& key) {
-  auto it = object.find(key);
-  return it == object.end() ? std::string() : it->second.asString();
-}
-
-float FloatOf(const eng::ValueMap& object, const std::string& key, float fallback) {
-  auto it = object.find(key);
-  return it == object.end() ? fallback : it->second.asFloat();
-}
-
-// Icons and effects stand on the middle of their object's bottom edge.
-eng::Vec2 BottomCentre(const eng::ValueMap& object) {
-  return eng::Vec2(FloatOf(object, "x", 0.f) + FloatOf(object, "width", 0.f) / 2, FloatOf(object, "y", 0.f));
-}
-
 std::string IconFile(const std::string& id) { return "ui/human_icon/" + id + ".png"; }
-
-eng::Sprite* Picture(eng::Node* parent, const std::string& file, const eng::Vec2& anchor, const eng::Vec2& at) {
-  eng::Sprite* sprite = eng::Sprite::create(file);
-  if (!sprite) sprite = eng::Sprite::create();
-  sprite->setAnchorPoint(anchor);
-  sprite->setPosition(at);
-  parent->addChild(sprite);
-  return sprite;
-}
 
 // The name in the player's language, or in English when the table has no such names at all.
 std::string NameField() {
@@ -90,33 +65,23 @@ void ShowEnemyScene::initAll() {
   if (eng::Node* scene = getParent()) scene->addChild(uiLayer_, 1);
   GameSingleton::GetInstance()->uiLayer = uiLayer_;
   AddBackButton(uiLayer_, [this] { menuBackCallback(nullptr, TouchType::ENDED); });
-  previewMap = eng::TMXTiledMap::create(kMapFile);
-  if (!previewMap) return;  // the loader has named the file
-  previewMap->setAnchorPoint(eng::Vec2(0.f, 0.f));
-  addChild(previewMap);
-  eng::TMXObjectGroup* objects = previewMap->getObjectGroup(kObjectLayer);
-  if (!objects) {
-    eng::logError("enemy gallery %s has no object layer \"%s\": no enemies", kMapFile, kObjectLayer);
-    return;
-  }
-  for (const eng::Value& object : objects->getObjects()) {
-    if (object.getType() == eng::Value::Type::MAP) BuildObject(object.asValueMap());
-  }
+  previewMap = mapobjects::Load(this, kMapFile);
+  mapobjects::ForEachObject(previewMap, kMapFile, [this](const eng::ValueMap& object) { BuildObject(object); });
 }
 
 void ShowEnemyScene::BuildObject(const eng::ValueMap& object) {
-  const std::string type = TextOf(object, "type");
+  const std::string type = mapobjects::Text(object, "type");
   if (type == "enemy") return AddEnemyIcon(object);
-  if (type == "img") return AddPicture(object);
+  if (type == "img") return AddImage(object);
   if (type == "effect") return AddEffect(object);
 }
 
 void ShowEnemyScene::AddEnemyIcon(const eng::ValueMap& object) {
-  const std::string id = TextOf(object, "name");
+  const std::string id = mapobjects::Text(object, "name");
   auto* icon = eng::ui::Button::create(IconFile(id), IconFile(id), IconFile(id));
   icon->setName(id);
   icon->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-  icon->setPosition(BottomCentre(object));
+  icon->setPosition(mapobjects::BottomCentre(object));
   icon->setOpacity(255);
   icon->setScale(kIconScale);
   icon->addTouchEventListener([this](eng::Ref* sender, TouchType type) { showInfoCallback(sender, type); });
@@ -124,9 +89,9 @@ void ShowEnemyScene::AddEnemyIcon(const eng::ValueMap& object) {
   enemyButtons.push_back(icon);
 }
 
-void ShowEnemyScene::AddPicture(const eng::ValueMap& object) {
-  const std::string id = TextOf(object, "name");
-  eng::Sprite* picture = Picture(this, IconFile(id), eng::Vec2(0.5f, 0.5f), BottomCentre(object));
+void ShowEnemyScene::AddImage(const eng::ValueMap& object) {
+  const std::string id = mapobjects::Text(object, "name");
+  eng::Sprite* picture = AddPicture(this, IconFile(id), eng::Vec2(0.5f, 0.5f), mapobjects::BottomCentre(object));
   picture->setName(id);
   picture->setScale(kIconScale);
   picture->setLocalZOrder(kIconDepth);
@@ -134,19 +99,10 @@ void ShowEnemyScene::AddPicture(const eng::ValueMap& object) {
 
 // Without a scale the effect keeps sorting itself by height; with one it stays at depth 1000.
 void ShowEnemyScene::AddEffect(const eng::ValueMap& object) {
-  auto additive = object.find("additive");
-  const bool add = additive != object.end() && additive->second.asInt() == 1;
-  Effect* effect = GameSingleton::GetInstance()->PullCachedEffect(
-      TextOf(object, "name"), eng::Vec2(0.f, 0.f), true, add ? eng::BlendFunc::ADDITIVE : eng::BlendFunc::ALPHA_PREMULTIPLIED);
-  if (!effect) return;
-  effect->setPosition(BottomCentre(object));
-  auto scale = object.find("scale");
-  if (scale != object.end()) {
-    effect->setScale(scale->second.asFloat());
-    effect->setLocalZOrder(kEffectDepth);
-    effect->fixedDepth = true;
-  }
-  previewMap->addChild(effect, effect->getLocalZOrder());
+  Effect* effect = mapobjects::PlaceEffect(previewMap, object);
+  if (!effect || !mapobjects::Has(object, "scale")) return;
+  effect->fixedDepth = true;
+  effect->setLocalZOrder(kEffectDepth);
 }
 
 void ShowEnemyScene::menuBackCallback(eng::Ref*, TouchType type) {
@@ -171,8 +127,8 @@ void ShowEnemyScene::showInfoCallback(eng::Ref* sender, TouchType type) {
   panel->setAnchorPoint(eng::Vec2(0.f, 0.f));
   panel->setPosition(300.f, 10.f);
   addChild(panel, kPanelDepth);
-  Picture(panel, IconFile(id), eng::Vec2(0.5f, 0.5f), eng::Vec2(200.f, 535.f))->setName("portrait");
-  eng::Sprite* sheet = Picture(panel, "ui/human_icon/enemy_list2.png", eng::Vec2(0.f, 0.f),
+  AddPicture(panel, IconFile(id), eng::Vec2(0.5f, 0.5f), eng::Vec2(200.f, 535.f))->setName("portrait");
+  eng::Sprite* sheet = AddPicture(panel, "ui/human_icon/enemy_list2.png", eng::Vec2(0.f, 0.f),
                                eng::Vec2(panel->getContentSize().width - 23.f, 0.f));
   sheet->setName(kPanel);
   auto* close = eng::ui::Button::create("ui/ui_x.png");

@@ -39,7 +39,7 @@ class ShowEnemyScene : public eng::Layer {
  private:
   void BuildObject(const eng::ValueMap& object);
   void AddEnemyIcon(const eng::ValueMap& object);
-  void AddPicture(const eng::ValueMap& object);
+  void AddImage(const eng::ValueMap& object);
   void AddEffect(const eng::ValueMap& object);
   void EnableIcons(bool enabled);
   void AddTexts(eng::Node* panel, const std::string& id);
