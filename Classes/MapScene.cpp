@@ -395,8 +395,10 @@ void MapScene::zoneCallback(eng::Ref* sender, TouchType type) {
   auto target = zones.find(ReadIntText(button->getName()));
   if (target == zones.end()) return;
   if (current == target) {
-    // The hero is already there: straight into the battle, as the player asked for it.
+    // The hero is already there: straight into the battle. A dungeon left through its quit
+    // dialog leaves endless mode on, and a campaign zone must not be fought as a dungeon floor.
     SaveScroll();
+    game->isInfiniteMode = false;
     GoTo(Screen::BattleNow);
     return;
   }

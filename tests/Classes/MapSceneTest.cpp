@@ -148,12 +148,16 @@ TEST_F(MapSceneTest, TheHeroWalksThroughEveryZoneBetweenAndTouchesWaitForIt) {
 TEST_F(MapSceneTest, TappingTheHerosOwnZoneOpensTheBattleAtOnce) {
   UnlockUpTo(2);
   store->SetValueInt("cur_zone", 2);
-  game->isInfiniteMode = false;
+  game->isInfiniteMode = true;  // a dungeon left through its quit dialog
   MapScene* map = OpenMap();
   map->setPositionX(-3.f);
   TapZone(map, 2);
   RunFrames(1);
-  EXPECT_NE(Battle(), nullptr) << "no transition scene in between";
+  GameScene* battle = Battle();
+  ASSERT_NE(battle, nullptr) << "no transition scene in between";
+  EXPECT_FALSE(game->isInfiniteMode);
+  EXPECT_NE(battle->GetLevel(), nullptr);
+  EXPECT_EQ(game->curLevel, battle->GetLevel()) << "a campaign stage, not a dungeon floor";
   EXPECT_EQ(store->GetValueInt("last_worldmap_pos_x"), -3);
   EXPECT_EQ(game->curZone, 2);
 }
