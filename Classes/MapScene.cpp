@@ -232,9 +232,9 @@ void MapScene::AddTeamPanel() {
 }
 
 void MapScene::AddHudButtons() {
-  AddBackButton(uiLayer_, [] { GoTo(Screen::Home); });
-  HudButton(uiLayer_, "ui/ui_enemy.png", "Enemies", eng::Vec2(100.f, 100.f), [](eng::Ref*, TouchType type) {
-    if (TapEnded(type)) GoTo(Screen::EnemyGallery);
+  AddBackButton(uiLayer_, [this] { menuBackCallback(nullptr, TouchType::ENDED); });
+  HudButton(uiLayer_, "ui/ui_enemy.png", "Enemies", eng::Vec2(100.f, 100.f), [this](eng::Ref* sender, TouchType type) {
+    showEnemyCallback(sender, type);
   })->setName("enemies");
   HudButton(uiLayer_, "ui/ui_toon.png", "Toon", eng::Vec2(250.f, 100.f), [this](eng::Ref* sender, TouchType type) {
     showToonCallback(sender, type);
@@ -441,6 +441,14 @@ void MapScene::AskReturnToNormal() {
     GoTo(Screen::Home);
   });
   if (dialog) dialog->setName("normal_mode_dlg");
+}
+
+void MapScene::menuBackCallback(eng::Ref*, TouchType type) {
+  if (type == TouchType::ENDED) GoTo(Screen::Home);
+}
+
+void MapScene::showEnemyCallback(eng::Ref*, TouchType type) {
+  if (TapEnded(type)) GoTo(Screen::EnemyGallery);
 }
 
 // ---- the episode board ----

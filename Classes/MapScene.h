@@ -54,6 +54,8 @@ class MapScene : public eng::Layer {
   void startGameCallback(eng::Ref* sender);
   void zoneCallback(eng::Ref* sender, TouchType type);
   void enableTouch(float);
+  void menuBackCallback(eng::Ref* sender, TouchType type);
+  void showEnemyCallback(eng::Ref* sender, TouchType type);
   void showToonCallback(eng::Ref* sender, TouchType type);
   void showEpisodeCallback(eng::Ref* sender, TouchType type);
   // Scrolls the map by a drag's horizontal movement, within the map's bounds.
