@@ -170,6 +170,7 @@ TEST_F(MapSceneTest, TheStartButtonStartsOnceAfterAFifthOfASecondThroughTheTrans
   auto* start = dynamic_cast<eng::MenuItemImage*>(menu->getChildByName("start"));
   ASSERT_NE(start, nullptr);
   EXPECT_EQ(start->getPosition(), eng::Vec2(1280.f - 150.f, 130.f));
+  map->ScrollBy(-240.5f);
   Tap(start->getPosition());
   RunSeconds(0.1f);
   Tap(start->getPosition());
@@ -179,6 +180,7 @@ TEST_F(MapSceneTest, TheStartButtonStartsOnceAfterAFifthOfASecondThroughTheTrans
   RunSeconds(0.07f);
   EXPECT_NE(Running<TempScene>(), nullptr);
   EXPECT_FALSE(game->isInfiniteMode);
+  EXPECT_EQ(store->GetValueInt("last_worldmap_pos_x"), -240) << "where the player left the map";
   RunSeconds(0.15f);
   GameScene* battle = Battle();
   ASSERT_NE(battle, nullptr);
