@@ -95,7 +95,13 @@ TEST_F(ShowEnemySceneTest, OnePanelAtATimeAndClosingItOpensTheIconsAgain) {
 }
 
 TEST_F(ShowEnemySceneTest, ThePanelNamesTheEnemyInThePlayersLanguageWithItsStory) {
-  for (const char* language : {"en", "ko"}) {
+  struct Case {
+    const char* language;
+    const char* field;
+  };
+  // A language the table has no names in falls back to English.
+  for (const Case& c : {Case{"en", "name_en"}, Case{"ko", "name_ko"}, Case{"fr", "name_en"}}) {
+    const char* language = c.language;
     store->language = language;
     ShowEnemyScene* gallery = OpenGallery();
     TapNode(Icon(gallery, "goblin"));
@@ -103,8 +109,7 @@ TEST_F(ShowEnemySceneTest, ThePanelNamesTheEnemyInThePlayersLanguageWithItsStory
     auto* story = Find<eng::Label>(Panel(gallery), "story");
     ASSERT_NE(name, nullptr);
     ASSERT_NE(story, nullptr);
-    const std::string field = std::string("name_") + language;
-    EXPECT_EQ(name->getString(), TableString(TableMember(store->GetChar("goblin"), field)).value_or("?")) << language;
+    EXPECT_EQ(name->getString(), TableString(TableMember(store->GetChar("goblin"), c.field)).value_or("?")) << language;
     EXPECT_FALSE(story->getString().empty());
     EXPECT_EQ(story->getString().find("\\n"), std::string::npos) << "line breaks are real breaks";
   }
