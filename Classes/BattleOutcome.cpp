@@ -10,11 +10,10 @@
 #include "Level.h"
 #include "NumberText.h"
 #include "PlayerCharacter.h"
+#include "SceneFlow.h"
 #include "Spawner.h"
-#include "StageList.h"
 #include "StageShortcut.h"
 #include "TableField.h"
-#include "TempScene.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
@@ -30,8 +29,6 @@ eng::AudioEngine* Audio() { return eng::AudioEngine::getInstance(); }
 bool HardMode() { return Store()->GetValueInt("hard_mode") == 1; }
 
 std::string FloorKey() { return "dp_stage_" + Game()->infiniteId; }
-
-void Replace(eng::Scene* next) { eng::Director::getInstance()->replaceScene(next); }
 
 void PlayLeavingMusic() {
   Audio()->stopBackgroundMusic();
@@ -200,7 +197,7 @@ void BattleOutcome::LeaveToHome(GameScene& scene, const char* timerKey) {
   scene.scheduleOnce(
       [](float) {
         Game()->isInfiniteMode = false;
-        Replace(StageList::createHomeScene());
+        GoTo(Screen::Home);
       },
       5.f, timerKey);
 }
@@ -211,7 +208,7 @@ void BattleOutcome::NextDungeonFloor(GameScene& scene, const char* timerKey, flo
         scene.unscheduleAllCallbacks();
         Game()->isInfiniteMode = true;
         Game()->mapName = StageShortcut::RandomDungeonMap();
-        Replace(TempScene::createScene());
+        GoTo(Screen::Battle);
       },
       delaySeconds, timerKey);
 }
@@ -230,8 +227,7 @@ void BattleOutcome::AfterCampaignVictory(GameScene& scene, const ResultPanel::Pa
         Store()->SetValue(story, "ok");
         Audio()->playEffect("sound/start.mp3");
         scene.unscheduleAllCallbacks();
-        // The story scene comes later; its end returns to the world map, so for now straight there.
-        Replace(StageList::createScene());
+        GoToStory(story, [] { GoTo(Screen::WorldMap); });
       },
       3.f, "story_scene");
 }
@@ -287,18 +283,18 @@ void BattleOutcome::QuitBattle(GameScene& scene) {
   Game()->autoBattle = false;
   if (Game()->isInfiniteMode) {
     eng::Director::getInstance()->getScheduler()->setTimeScale(1.f);
-    scene.scheduleOnce([](float) { Replace(StageList::createHomeScene()); }, 0.1f, "goback");
+    scene.scheduleOnce([](float) { GoTo(Screen::Home); }, 0.1f, "goback");
     return;
   }
   scene.unscheduleAllCallbacks();
-  Replace(StageList::createScene());
+  GoTo(Screen::WorldMap);
 }
 
 void BattleOutcome::GotoWorldMap(GameScene& scene) {
   scene.unscheduleAllCallbacks();
   PlayLeavingMusic();
   scene.removeAllChildren();
-  Replace(StageList::createScene());
+  GoTo(Screen::WorldMap);
 }
 
 void BattleOutcome::PlayAgain(GameScene& scene, eng::Ref* sender) {
@@ -328,5 +324,5 @@ void BattleOutcome::GotoUpgrade(GameScene& scene, eng::Ref* sender) {
   if (!button || (button->getName() != "strategy" && button->getName() != "management")) return;
   scene.removeAllChildren();
   scene.unscheduleAllCallbacks();
-  Replace(StageList::createHomeScene());
+  GoTo(Screen::Home);
 }

@@ -20,8 +20,8 @@
 #include "MsgDlg.h"
 #include "NewAutoreleased.h"
 #include "PlayerCharacter.h"
+#include "SceneFlow.h"
 #include "Spawner.h"
-#include "StageList.h"
 #include "StageShortcut.h"
 #include "TableField.h"
 #include "TempScene.h"
@@ -140,8 +140,7 @@ void GameScene::BuildStage() {
 
 void GameScene::LeaveAfterBrokenStage(float) {
   unscheduleAllCallbacks();
-  eng::Director::getInstance()->replaceScene(GameSingleton::GetInstance()->isInfiniteMode ? StageList::createHomeScene()
-                                                                                         : StageList::createScene());
+  GoTo(GameSingleton::GetInstance()->isInfiniteMode ? Screen::Home : Screen::WorldMap);
 }
 
 void GameScene::InstallTouch() {

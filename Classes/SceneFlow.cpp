@@ -6,8 +6,9 @@
 #include "GameScene.h"
 #include "HelloWorld.h"
 #include "HomeScene.h"
+#include "MapScene.h"
 #include "ScreenFurniture.h"
-#include "StageList.h"
+#include "ShowEnemyScene.h"
 #include "StoryScene.h"
 #include "StrategyScene.h"
 #include "TempScene.h"
@@ -23,7 +24,9 @@ eng::Scene* CreateScreen(Screen screen) {
     case Screen::Home:
       return HomeScene::createScene();
     case Screen::WorldMap:
-      return StageList::createScene();
+      return MapScene::createScene();
+    case Screen::EnemyGallery:
+      return ShowEnemyScene::createScene();
     case Screen::Battle:
       return TempScene::createScene();
     case Screen::BattleNow:
@@ -32,7 +35,6 @@ eng::Scene* CreateScreen(Screen screen) {
       return StrategyScene::createScene();
     case Screen::Credits:
       return CreditScene::createScene();
-    case Screen::EnemyGallery:
     case Screen::Management:
     case Screen::Gacha:
     case Screen::Crafting:

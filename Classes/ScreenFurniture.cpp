@@ -114,3 +114,13 @@ MsgDlg* AskQuestion(eng::Node* parent, const std::string& message, std::function
   parent->addChild(dialog, dialog->getLocalZOrder());
   return dialog;
 }
+
+eng::Sprite* AddPicture(eng::Node* parent, const std::string& file, const eng::Vec2& anchor, const eng::Vec2& at,
+                        int depth) {
+  eng::Sprite* sprite = eng::Sprite::create(file);
+  if (!sprite) sprite = eng::Sprite::create();
+  sprite->setAnchorPoint(anchor);
+  sprite->setPosition(at);
+  if (parent) parent->addChild(sprite, depth);
+  return sprite;
+}

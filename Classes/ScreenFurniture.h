@@ -6,9 +6,12 @@
 #include <functional>  // handlers
 #include <string>      // texts
 
+#include "engine/Types.h"  // positions
+
 namespace eng {
 class Label;
 class Node;
+class Sprite;
 namespace ui {
 class Button;
 }
@@ -49,3 +52,8 @@ enum class AnswerOn { TouchBegan, TapEnded };
 MsgDlg* AskQuestion(eng::Node* parent, const std::string& message, std::function<void()> onYes,
                     std::function<void()> onNo = {}, AnswerOn answerOn = AnswerOn::TapEnded,
                     const std::string& panel = "ui/ui_game_end.png");
+
+// A picture with its anchor at a point of parent; an empty sprite stands in for a missing file,
+// so a screen's layout still holds.
+eng::Sprite* AddPicture(eng::Node* parent, const std::string& file, const eng::Vec2& anchor, const eng::Vec2& at,
+                        int depth = 0);

@@ -1,5 +1,5 @@
 // Straight into a battle, set up the way the world map (a campaign stage) or the home base (an
-// endless dungeon) would do it: --stage N and --dungeon ID, and the stage list's buttons. A
+// endless dungeon) would do it: --stage N and --dungeon ID. A
 // headless run with one of them prints one line of JSON about the battle when it is over.
 #pragma once
 

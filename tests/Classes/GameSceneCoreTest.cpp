@@ -7,7 +7,6 @@
 #include "EnemyCharacter.h"
 #include "Level.h"
 #include "MsgDlg.h"
-#include "StageList.h"
 #include "TempScene.h"
 #include "engine/Label.h"
 #include "engine/skeleton/SkeletonAnimation.h"

@@ -8,7 +8,7 @@
 #include "BattleOutcome.h"
 #include "HomeScene.h"
 #include "Level.h"
-#include "StageList.h"
+#include "MapScene.h"
 #include "engine/ui/Button.h"
 
 namespace {
@@ -152,11 +152,11 @@ TEST_F(GameSceneOutcomeTest, AStagesVictoryLeadsToTheWorldMapOnTheNextStageAfter
   RunSeconds(4.9f);
   EXPECT_NE(Battle(), nullptr);
   RunSeconds(0.2f);
-  EXPECT_NE(Running<StageList>(), nullptr);
+  EXPECT_NE(Running<MapScene>(), nullptr);
   EXPECT_EQ(store->GetValueInt("cur_zone"), 2);
   EXPECT_FALSE(game->autoStartStage);
   RunSeconds(0.5f);
-  EXPECT_NE(Running<StageList>(), nullptr) << "no battle starts by itself";
+  EXPECT_NE(Running<MapScene>(), nullptr) << "no battle starts by itself";
 }
 
 TEST_F(GameSceneOutcomeTest, AStageWithAStoryMarksItSeenAndLeavesAfterThreeSeconds) {
@@ -184,7 +184,7 @@ TEST_F(GameSceneOutcomeTest, PlayAgainAndNextLevelStartTheirStageFromTheWorldMap
     EXPECT_EQ(store->GetValueInt("cur_zone"), c.stage) << c.caption;
     EXPECT_EQ(game->curZone, c.stage);
     RunFrames(1);
-    EXPECT_NE(Running<StageList>(), nullptr);
+    EXPECT_NE(Running<MapScene>(), nullptr);
     RunSeconds(0.5f);
     GameScene* next = Battle();
     ASSERT_NE(next, nullptr) << "the world map started " << c.caption;
@@ -202,7 +202,7 @@ TEST_F(GameSceneOutcomeTest, ADefeatReturnsToTheWorldMapAfterTenSecondsWithoutAu
   RunSeconds(9.9f);
   EXPECT_NE(Battle(), nullptr);
   RunSeconds(0.2f);
-  EXPECT_NE(Running<StageList>(), nullptr);
+  EXPECT_NE(Running<MapScene>(), nullptr);
 }
 
 TEST_F(GameSceneOutcomeTest, AnEndlessVictoryClimbsAFloorWithoutGems) {

@@ -88,7 +88,7 @@ TEST_F(ScreenFurnitureTest, QuestionsAnswerOnTheirTouchEventAndCloseFirst) {
 }
 
 TEST_F(ScreenFurnitureTest, AScreenTheGameLacksKeepsTheRunningSceneAndSaysSo) {
-  GoTo(Screen::EnemyGallery);
+  GoTo(Screen::Management);
   RunFrames(1);
   EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), scene);
   std::vector<eng::Label*> labels;
