@@ -1,6 +1,8 @@
 #include "SceneFlow.h"
 
+#include "CraftingScene.h"
 #include "DataStore.h"
+#include "GachaScene.h"
 #include "GameScene.h"
 #include "HelloWorld.h"
 #include "HomeScene.h"
@@ -28,9 +30,11 @@ eng::Scene* CreateScreen(Screen screen) {
     case Screen::EnemyGallery:
     case Screen::Management:
     case Screen::Strategy:
-    case Screen::Gacha:
-    case Screen::Crafting:
       return nullptr;
+    case Screen::Gacha:
+      return GachaScene::createScene();
+    case Screen::Crafting:
+      return CraftingScene::createScene();
   }
   return nullptr;
 }

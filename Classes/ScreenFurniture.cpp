@@ -82,6 +82,15 @@ CurrencyBars AddCurrencyBars(eng::Node* parent, float goldBarX, float gemBarX) {
   return bars;
 }
 
+eng::ui::Button* MakeCaptionButton(const std::string& picture, const std::string& caption, float fontSize) {
+  eng::ui::Button* button = eng::ui::Button::create(picture);
+  button->setTitleFontName(DataStore::GetInstance()->fontName);
+  button->setTitleFontSize(fontSize);
+  button->setTitleText(caption);
+  button->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+  return button;
+}
+
 void InstallBackKey(eng::Node* owner, std::function<void()> onBack) {
   if (!owner) return;
   auto* keys = eng::EventListenerKeyboard::create();

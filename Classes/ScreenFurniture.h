@@ -31,6 +31,10 @@ struct CurrencyBars {
 };
 CurrencyBars AddCurrencyBars(eng::Node* parent, float goldBarX = 10.f, float gemBarX = 250.f);
 
+// A button of that picture carrying a caption (already localised) in the game font; centred
+// anchor, not yet added anywhere.
+eng::ui::Button* MakeCaptionButton(const std::string& picture, const std::string& caption, float fontSize);
+
 // The back key of a screen: on release it stops the owner's timers and, through the once-off
 // timer "back" of 0.1 s, runs onBack (usually GoTo(Screen::Home)).
 void InstallBackKey(eng::Node* owner, std::function<void()> onBack);
