@@ -96,24 +96,11 @@ CraftingScene* CraftingScene::create() { return NewAutoreleased<CraftingScene>()
 bool CraftingScene::init() {
   if (!eng::Layer::init()) return false;
   host::analytics().logScreen("Crafting");
-  const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
-  const eng::Vec2 middle(visible.width / 2, visible.height / 2);
-  for (const char* picture : {"ui/ui_background.png", "ui/ui_big_panel.png"}) {
-    eng::Sprite* sprite = eng::Sprite::create(picture);
-    sprite->setPosition(middle);
-    addChild(sprite);
-  }
-  AddLabel(this, Loc("Crafting"), 42, eng::Vec2(visible.width / 2, visible.height - 40.f));
+  AddScreenBackdrop(this, Loc("Crafting"));
   AddBackButton(this, [this] { menuBackCallback(); });
   bars = AddCurrencyBars(this, 10.f, 250.f);
-  itemView = eng::ui::ScrollView::create();
-  itemView->setDirection(eng::ui::ScrollView::Direction::HORIZONTAL);
-  itemView->setScrollBarEnabled(false);
-  itemView->setAnchorPoint(eng::Vec2(0.f, 0.f));
   // Raised above the tabs so the tiles' buttons stay clear of them.
-  itemView->setContentSize(eng::Size(1180.f, kViewHeight));
-  itemView->setPosition(eng::Vec2(50.f, 50.f + kButtonHeight));
-  addChild(itemView, 1);
+  itemView = AddHorizontalList(this, 50.f, 50.f + kButtonHeight, 1180.f, kViewHeight, 1);
   AddTab("craft_weapon", 70.f, 150.f, [this] { UpdateItems(EItemType::ItemTypeCraft); });
   AddTab("craft_ingredient", 220.f, 150.f, [this] { UpdateItems(EItemType::ItemTypeIngredient); });
   AddTab("show_equip", 380.f, 180.f, [this] { ShowEquip(); });

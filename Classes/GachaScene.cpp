@@ -64,27 +64,11 @@ GachaScene* GachaScene::create() { return NewAutoreleased<GachaScene>(); }
 bool GachaScene::init() {
   if (!eng::Layer::init()) return false;
   host::analytics().logScreen("Gacha");
-  const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
-  const eng::Vec2 middle(visible.width / 2, visible.height / 2);
-  for (const char* picture : {"ui/ui_background.png", "ui/ui_big_panel.png"}) {
-    eng::Sprite* sprite = eng::Sprite::create(picture);
-    sprite->setPosition(middle);
-    addChild(sprite);
-  }
-  if (eng::Label* title = MakeLabel(Loc("Gacha"), 42)) {
-    title->setPosition(visible.width / 2, visible.height - 40.f);
-    addChild(title, 1);
-  }
+  AddScreenBackdrop(this, Loc("Gacha"));
   AddBackButton(this, [this] { menuBackCallback(); });
   bars = AddCurrencyBars(this);
-  pickView = eng::ui::ScrollView::create();
-  pickView->setDirection(eng::ui::ScrollView::Direction::HORIZONTAL);
-  pickView->setScrollBarEnabled(false);
-  pickView->setAnchorPoint(eng::Vec2(0.f, 0.f));
-  pickView->setContentSize(eng::Size(1250.f, 600.f));
-  pickView->setPosition(eng::Vec2(30.f, 100.f));
+  pickView = AddHorizontalList(this, 30.f, 100.f, 1250.f, 600.f, 1);
   pickView->setInnerContainerSize(eng::Size(1200.f, 600.f));
-  addChild(pickView, 1);
   const auto& offers = GachaLottery::Offers();
   for (size_t i = 0; i < offers.size(); ++i) AddPickPanel(offers[i], static_cast<int>(i));
   InstallBackKey(this, [] { GoTo(Screen::Home); });

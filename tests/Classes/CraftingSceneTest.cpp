@@ -2,6 +2,7 @@
 // the recipe, wearing, selling, the info and worn-weapons panels, and a worn weapon's bonus in a
 // real battle.
 #include "GameSceneTestWorld.h"
+#include "ScreenNodes.h"
 
 #include <algorithm>  // searches
 #include <map>        // held counts
@@ -18,25 +19,8 @@ namespace {
 using scenetest::SceneTest;
 using TouchType = eng::ui::Widget::TouchEventType;
 
-eng::Node* Find(eng::Node* root, const std::string& name) {
-  if (!root) return nullptr;
-  for (eng::Node* child : root->getChildren()) {
-    if (child->getName() == name) return child;
-    if (eng::Node* found = Find(child, name)) return found;
-  }
-  return nullptr;
-}
-
-// The first button of that name (a panel may share its name).
-eng::ui::Button* Button(eng::Node* root, const std::string& name) {
-  if (!root) return nullptr;
-  for (eng::Node* child : root->getChildren()) {
-    auto* button = dynamic_cast<eng::ui::Button*>(child);
-    if (button && child->getName() == name) return button;
-    if (eng::ui::Button* found = Button(child, name)) return found;
-  }
-  return nullptr;
-}
+using screentest::Button;
+using screentest::Find;
 
 void CollectTexts(eng::Node* root, std::vector<std::string>& texts) {
   for (eng::Node* child : root->getChildren()) {
@@ -69,11 +53,7 @@ class CraftingSceneTest : public SceneTest {
     ASSERT_NE(crafting, nullptr);
   }
 
-  void TapNode(eng::Node* node) {
-    ASSERT_NE(node, nullptr);
-    const eng::Size size = node->getContentSize();
-    Tap(node->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
-  }
+  void TapNode(eng::Node* node) { ASSERT_TRUE(screentest::TapNode(node)); }
 
   eng::Node* Tile(const std::string& id) const { return crafting->itemView->getInnerContainer()->getChildByName("tile_" + id); }
 

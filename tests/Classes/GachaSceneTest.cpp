@@ -1,6 +1,7 @@
 // The gacha screen: its four offers, the refusal when gems fall short, the paid draw with its
 // reveal and stars, duplicates, the result's buttons, and leaving for home.
 #include "GameSceneTestWorld.h"
+#include "ScreenNodes.h"
 
 #include <algorithm>  // counting
 
@@ -16,26 +17,8 @@
 namespace {
 
 using scenetest::SceneTest;
-
-eng::Node* Find(eng::Node* root, const std::string& name) {
-  if (!root) return nullptr;
-  for (eng::Node* child : root->getChildren()) {
-    if (child->getName() == name) return child;
-    if (eng::Node* found = Find(child, name)) return found;
-  }
-  return nullptr;
-}
-
-// The first button of that name (a panel may share its name).
-eng::ui::Button* Button(eng::Node* root, const std::string& name) {
-  if (!root) return nullptr;
-  for (eng::Node* child : root->getChildren()) {
-    auto* button = dynamic_cast<eng::ui::Button*>(child);
-    if (button && child->getName() == name) return button;
-    if (eng::ui::Button* found = Button(child, name)) return found;
-  }
-  return nullptr;
-}
+using screentest::Button;
+using screentest::Find;
 
 int StarsOf(DataStore* store, const std::string& id) {
   return TableInt(TableMember(store->GetChar(id), "star")).value_or(0);
@@ -58,11 +41,7 @@ class GachaSceneTest : public SceneTest {
     return nullptr;
   }
 
-  void TapNode(eng::Node* node) {
-    ASSERT_NE(node, nullptr);
-    const eng::Size size = node->getContentSize();
-    Tap(node->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
-  }
+  void TapNode(eng::Node* node) { ASSERT_TRUE(screentest::TapNode(node)); }
 
   MsgDlg* Dialog() const {
     for (eng::Node* child : gacha->getChildren()) {
