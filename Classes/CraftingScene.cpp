@@ -23,7 +23,7 @@ using TouchType = eng::ui::Widget::TouchEventType;
 constexpr int kTileDepth = 2000;
 constexpr int kPanelDepth = 3000;
 constexpr float kTilePitch = 321.f;
-constexpr float kTileY = 85.f;
+constexpr float kTileY = 110.f;
 constexpr float kViewHeight = 600.f;
 constexpr float kRecipeScale = 0.6f;
 constexpr float kRecipeTop = 160.f;
@@ -31,6 +31,9 @@ constexpr float kRecipeColumnX = 48.f;  // each column's distance from the tile'
 constexpr float kButtonHeight = 70.f;
 constexpr float kButtonY = -50.f;
 constexpr const char* kInfoPanel = "item_info";
+const eng::Color4B kInkColour(92, 60, 38, 255);
+const eng::Color4B kShortColour(190, 40, 30, 255);
+const eng::Color4B kMetColour(40, 130, 50, 255);
 constexpr const char* kEquipPanel = "equip_status";
 
 struct EquipRow {
@@ -50,13 +53,16 @@ eng::Label* MakeLabel(const std::string& text, float size) {
   return eng::Label::createWithTTF(text, DataStore::GetInstance()->fontName, size);
 }
 
-void AddLabel(eng::Node* parent, const std::string& text, float size, const eng::Vec2& at,
-              const eng::Vec2& anchor = eng::Vec2(0.5f, 0.5f)) {
+// Dark text: the tiles and panels are pale, white would vanish into them.
+eng::Label* AddLabel(eng::Node* parent, const std::string& text, float size, const eng::Vec2& at,
+                     const eng::Vec2& anchor = eng::Vec2(0.5f, 0.5f), const eng::Color4B& colour = kInkColour) {
   eng::Label* label = MakeLabel(text, size);
-  if (!label) return;
+  if (!label) return nullptr;
+  label->setTextColor(colour);
   label->setAnchorPoint(anchor);
   label->setPosition(at);
   parent->addChild(label, 2);
+  return label;
 }
 
 const rapidjson::Value& ItemEntry(const std::string& id) {
@@ -75,7 +81,11 @@ int ItemNumber(const std::string& id, const char* field) {
 eng::ui::Button* SizedButton(const std::string& picture, const std::string& caption, float fontSize,
                              const eng::Size& size) {
   eng::ui::Button* button = MakeCaptionButton(picture, caption, fontSize);
+  const eng::Size pictureSize = button->getContentSize();
   button->setScale9Enabled(true);
+  // Corners of a quarter of the picture keep its rounded rim when stretched.
+  button->setCapInsets(eng::Rect(pictureSize.width / 4, pictureSize.height / 4, pictureSize.width / 2,
+                                 pictureSize.height / 2));
   button->ignoreContentAdaptWithSize(false);
   button->setContentSize(size);
   return button;
@@ -157,7 +167,8 @@ void CraftingScene::AddRecipe(eng::Node* tileNode, const ItemTile& tile) {
     // Beside the frame, at the tile's own size, so the counts stay readable.
     const float textX = middle + column + (i % 2 == 0 ? -40.f : 40.f);
     AddLabel(tileNode, std::to_string(line.have) + "/" + std::to_string(line.need), 20,
-             eng::Vec2(textX, frame->getPositionY()), eng::Vec2(i % 2 == 0 ? 1.f : 0.f, 0.5f));
+             eng::Vec2(textX, frame->getPositionY()), eng::Vec2(i % 2 == 0 ? 1.f : 0.f, 0.5f),
+             line.have >= line.need ? kMetColour : kShortColour);
   }
 }
 

@@ -40,6 +40,7 @@ constexpr float kPanelY = 100.f;
 constexpr float kPickButtonGap = 10.f;
 constexpr float kStarSeconds = 0.5f;
 constexpr float kStarSpacing = 45.f;
+const eng::Color4B kPanelTextColour(92, 60, 38, 255);
 
 eng::Label* MakeLabel(const std::string& text, float size) {
   return eng::Label::createWithTTF(text, DataStore::GetInstance()->fontName, size);
@@ -89,6 +90,7 @@ void GachaScene::AddPickPanel(const PickOffer& offer, int index) {
   egg->setPosition(kPanelWidth / 2, kPanelHeight / 2 + 20.f);
   panel->addChild(egg, 1);
   if (eng::Label* title = MakeLabel(Loc(offer.titleKey), 30)) {
+    title->setTextColor(kPanelTextColour);  // white would vanish into the pale panel
     title->setPosition(kPanelWidth / 2, 45.f);
     panel->addChild(title, 1);
   }
@@ -181,7 +183,9 @@ void GachaScene::ShowResult(const std::string& id) {
   eng::SkeletonAnimation* illustration = RevealSkeleton("effect/ari_illust/ari_illust", 0.42f);
   if (!illustration) return OpenEgg(result);
   illustration->setName("illustration");
-  illustration->setPosition(0.f, -180.f);
+  // Its art is drawn around its origin: lifted so its bottom edge stands at -180, clear of the
+  // buttons below it.
+  illustration->setPosition(0.f, -180.f + illustration->getSkeletonSize().height * illustration->getScale() / 2);
   illustration->setAnimation(0, "animation", false);
   illustration->setCompleteListener([this, result, illustration](const std::string&) {
     illustration->setVisible(false);
