@@ -317,11 +317,8 @@ void CraftingScene::AddEquipRow(eng::Node* panel, int row) {
     if (eng::Node* old = panel->getChildByName("desc")) old->removeFromParentAndCleanup(true);
     const std::string text = Loc(info.descKey) + "\n" + Loc("name") + " : " + ItemName(worn) + "\n" +
                              Loc("damage_increase") + " : " + std::to_string(ItemNumber(worn, "damage"));
-    eng::Label* desc = MakeLabel(text, 18);
-    if (!desc) return;
-    desc->setName("desc");
-    desc->setPosition(panel->getContentSize().width / 2, 70.f);
-    panel->addChild(desc, 2);
+    eng::Label* desc = AddLabel(panel, text, 18, eng::Vec2(panel->getContentSize().width / 2, 70.f));
+    if (desc) desc->setName("desc");
   });
   panel->addChild(details, 1);
 }
