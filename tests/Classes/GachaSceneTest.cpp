@@ -8,6 +8,7 @@
 #include "GachaScene.h"
 #include "HomeScene.h"
 #include "MsgDlg.h"
+#include "SceneFlow.h"
 #include "TableField.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
@@ -240,6 +241,57 @@ TEST_F(GachaSceneTest, TheBackButtonAndTheBackKeyLeadHome) {
     }
     EXPECT_NE(Layer<HomeScene>(), nullptr) << (key ? "back key" : "back button");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// One player's evening: a hero drawn at the gacha joins the party, a sword crafted and worn at
+// the workshop, and the next battle sends that hero with the sword's bonus.
+TEST_F(GachaSceneTest, ADrawnFighterWithACraftedSwordGoesIntoTheNextBattle) {
+  long seed = 0;
+  std::string drawn;
+  for (long s = 1; s < 5000 && drawn.empty(); ++s) {
+    srand48(s);
+    const std::string id = GachaLottery::PickRandom(PickKind::All);
+    if (TableString(TableMember(store->GetChar(id), "class")).value_or("") == "melee") {
+      seed = s;
+      drawn = id;
+    }
+  }
+  ASSERT_FALSE(drawn.empty());
+  store->SetValueInt("item_wood", 3);
+  Show(HomeScene::createScene());
+  store->SetValueInt("gem", 10);
+  GoTo(Screen::Gacha);
+  RunFrames(1);
+  gacha = Layer<GachaScene>();
+  ASSERT_NE(gacha, nullptr);
+  Draw("pick_all", seed);
+  ASSERT_EQ(gacha->lastChar, drawn);
+  ASSERT_TRUE(RunUntilHatched());
+  CharacterInfo owned;
+  ASSERT_TRUE(store->GetCharacterInfo(drawn, owned));
+  GoTo(Screen::Home);
+  RunFrames(1);
+  GoTo(Screen::Crafting);
+  RunFrames(1);
+  eng::Node* running = eng::Director::getInstance()->getRunningScene();
+  TapNode(Button(running, "craft_wooden_sword"));
+  TapNode(Button(running, "equip_wooden_sword"));
+  ASSERT_EQ(store->GetValue("equip_melee"), "wooden_sword");
+  store->SetValue("char_0", drawn);
+  for (int slot = 1; slot < 5; ++slot) store->SetValue("char_" + std::to_string(slot), "");
+  GameScene* battle = OpenStage(1);
+  ASSERT_NE(battle, nullptr);
+  game->spawnPower = 100.f;
+  battle->heroCooldown[0] = 1.f;
+  battle->spawnCallback(battle->heroSlots[0].button, eng::ui::Widget::TouchEventType::ENDED);
+  const std::vector<PlayerCharacter*> heroes = Heroes(drawn);
+  ASSERT_FALSE(heroes.empty()) << drawn << " is sent from the first slot";
+  const float tableDamage = TableNumber(TableMember(store->GetChar(drawn), "damage")).value_or(0);
+  EXPECT_FLOAT_EQ(heroes.back()->damage, tableDamage + 3.f) << "level 1 and the wooden sword";
 }
 
 }  // namespace
