@@ -2,7 +2,8 @@
 // of ingredients, and the panel of the weapons worn now.
 #pragma once
 
-#include <string>  // item ids
+#include <functional>  // tab and close actions
+#include <string>      // item ids
 
 #include "ScreenFurniture.h"
 #include "Workshop.h"
