@@ -36,6 +36,9 @@ class DataStore {
   void SetValueFloat(const std::string& key, float value);
   float GetValueFloat(const std::string& key);
   void AddValueInt(const std::string& key, int delta);
+  // Runs writes that belong together (a purchase and what it buys) as one save: the file holds
+  // all of them, or after a crash in between none of them, never a price without its goods.
+  void WriteTogether(const std::function<void()>& writes);
 
   // Owned characters: one row each, every stat enciphered on its own.
   void AddCharacter(const std::string& id, int level);

@@ -1,7 +1,9 @@
 #include "SceneFlow.h"
 
+#include "CraftingScene.h"
 #include "CreditScene.h"
 #include "DataStore.h"
+#include "GachaScene.h"
 #include "GameSingleton.h"
 #include "GameScene.h"
 #include "HelloWorld.h"
@@ -36,9 +38,11 @@ eng::Scene* CreateScreen(Screen screen) {
     case Screen::Credits:
       return CreditScene::createScene();
     case Screen::Management:
-    case Screen::Gacha:
-    case Screen::Crafting:
       return nullptr;
+    case Screen::Gacha:
+      return GachaScene::createScene();
+    case Screen::Crafting:
+      return CraftingScene::createScene();
   }
   return nullptr;
 }

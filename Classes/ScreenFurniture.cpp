@@ -13,6 +13,7 @@
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr float kCornerMargin = 20.f;
 constexpr float kBarTopMargin = 10.f;
 constexpr float kMessageSize = 40.f;
 constexpr float kMessageFadeOutSeconds = 3.f;
+constexpr float kTitleFromTop = 40.f;
 
 eng::Label* AddBar(eng::Node* parent, const char* picture, const char* name, float left) {
   eng::Sprite* bar = eng::Sprite::create(picture);
@@ -80,6 +82,41 @@ CurrencyBars AddCurrencyBars(eng::Node* parent, float goldBarX, float gemBarX) {
   bars.gemLabel = AddBar(parent, "ui/ui_bar_02.png", "gem", gemBarX);
   bars.Refresh();
   return bars;
+}
+
+void AddScreenBackdrop(eng::Node* parent, const std::string& title) {
+  if (!parent) return;
+  const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+  for (const char* picture : {"ui/ui_background.png", "ui/ui_big_panel.png"}) {
+    eng::Sprite* sprite = eng::Sprite::create(picture);
+    sprite->setPosition(visible.width / 2, visible.height / 2);
+    parent->addChild(sprite);
+  }
+  eng::Label* label = eng::Label::createWithTTF(title, DataStore::GetInstance()->fontName, 42);
+  if (!label) return;
+  label->setName("title");
+  label->setPosition(visible.width / 2, visible.height - kTitleFromTop);
+  parent->addChild(label, 1);
+}
+
+eng::ui::ScrollView* AddHorizontalList(eng::Node* parent, float x, float y, float width, float height, int depth) {
+  auto* list = eng::ui::ScrollView::create();
+  list->setDirection(eng::ui::ScrollView::Direction::HORIZONTAL);
+  list->setScrollBarEnabled(false);
+  list->setAnchorPoint(eng::Vec2(0.f, 0.f));
+  list->setContentSize(eng::Size(width, height));
+  list->setPosition(eng::Vec2(x, y));
+  if (parent) parent->addChild(list, depth);
+  return list;
+}
+
+eng::ui::Button* MakeCaptionButton(const std::string& picture, const std::string& caption, float fontSize) {
+  eng::ui::Button* button = eng::ui::Button::create(picture);
+  button->setTitleFontName(DataStore::GetInstance()->fontName);
+  button->setTitleFontSize(fontSize);
+  button->setTitleText(caption);
+  button->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+  return button;
 }
 
 void InstallBackKey(eng::Node* owner, std::function<void()> onBack) {

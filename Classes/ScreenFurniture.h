@@ -14,6 +14,7 @@ class Node;
 class Sprite;
 namespace ui {
 class Button;
+class ScrollView;
 }
 }  // namespace eng
 
@@ -33,6 +34,17 @@ struct CurrencyBars {
   void Refresh() const;
 };
 CurrencyBars AddCurrencyBars(eng::Node* parent, float goldBarX = 10.f, float gemBarX = 250.f);
+
+// The progression screens' backdrop: "ui/ui_background.png", the panel "ui/ui_big_panel.png"
+// centred over it, and the screen's title (already localised, size 42) at the top centre.
+void AddScreenBackdrop(eng::Node* parent, const std::string& title);
+
+// A horizontal scroll view without a scroll bar, its lower-left corner at `at`, added to parent.
+eng::ui::ScrollView* AddHorizontalList(eng::Node* parent, float x, float y, float width, float height, int depth);
+
+// A button of that picture carrying a caption (already localised) in the game font; centred
+// anchor, not yet added anywhere.
+eng::ui::Button* MakeCaptionButton(const std::string& picture, const std::string& caption, float fontSize);
 
 // The back key of a screen: on release it stops the owner's timers and, through the once-off
 // timer "back" of 0.1 s, runs onBack (usually GoTo(Screen::Home)).
