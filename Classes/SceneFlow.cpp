@@ -4,6 +4,7 @@
 #include "GameScene.h"
 #include "HelloWorld.h"
 #include "HomeScene.h"
+#include "ManagementScene.h"
 #include "ScreenFurniture.h"
 #include "StageList.h"
 #include "TempScene.h"
@@ -24,9 +25,10 @@ eng::Scene* CreateScreen(Screen screen) {
       return TempScene::createScene();
     case Screen::BattleNow:
       return GameScene::createScene();
+    case Screen::Management:
+      return ManagementScene::createScene();
     case Screen::Credits:
     case Screen::EnemyGallery:
-    case Screen::Management:
     case Screen::Strategy:
     case Screen::Gacha:
     case Screen::Crafting:
