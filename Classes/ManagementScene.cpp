@@ -35,6 +35,7 @@ constexpr int kMaxStoryLines = 20;
 const char* const kPanelName = "char_panel";
 const char* const kSellDialog = "sell_dlg";
 const char* const kAskDialog = "ask_dlg";
+const eng::Vec2 kCostumeButtonAt(350, 75);
 const char* const kAnimations[] = {"idle", "walk", "attack", "attacked", "happy"};
 
 // Slot picker buttons and the formation picture's figures, per slot, in their own parents' space.
@@ -168,7 +169,8 @@ void ManagementScene::BuildFilterButtons() {
     button->addTouchEventListener([this, value](eng::Ref*, TouchType type) {
       if (TapEnded(type)) FilterCharacter(value);
     });
-    addChild(button, 10);
+    // Above the character panel: the costume filter stays usable while it is open.
+    addChild(button, 200);
     x += 100.f;
   }
 }
@@ -410,20 +412,22 @@ eng::ui::Button* ManagementScene::AddPanelButton(const std::string& name, const 
 }
 
 void ManagementScene::AddPartyButtons(const std::string& id) {
-  AddPanelButton("btn_formation", "Change Formation", eng::Vec2(290, 75), &ManagementScene::SetFormationCallback);
-  AddPanelButton("btn_levelup", "LevelUp", eng::Vec2(500, 75), &ManagementScene::LevelUp);
-  if (Roster::CanSell(id)) AddPanelButton(id, "Sell", eng::Vec2(920, 75), &ManagementScene::SellCallBack);
-  AddPanelButton(id, "Undeploy", eng::Vec2(710, 75), &ManagementScene::UndeployCallback);
+  // Two rows left of the figure, clear of the costume filter that stays below the panel.
+  AddPanelButton("btn_formation", "Change Formation", eng::Vec2(290, 240), &ManagementScene::SetFormationCallback);
+  AddPanelButton("btn_levelup", "LevelUp", eng::Vec2(500, 240), &ManagementScene::LevelUp);
+  AddPanelButton(id, "Undeploy", eng::Vec2(290, 160), &ManagementScene::UndeployCallback);
+  AddPanelButton(id, "Sell", eng::Vec2(500, 160), &ManagementScene::SellCallBack);
 }
 
 void ManagementScene::AddCostumeButtons(const std::string& id, const std::string& actualId) {
   const std::string owned = Store()->GetValue("costume");
   if (Roster::IsCostume(actualId) && actualId != owned) {
-    AddPanelButton(id, "Buy", eng::Vec2(350, 75), &ManagementScene::BuyCostumeCallback);
+    AddPanelButton(id, "Buy", kCostumeButtonAt, &ManagementScene::BuyCostumeCallback);
   }
   // The toggle stays while the costume is off too, or it could never be put on again.
   if (!Roster::IsHero(id) || owned.empty()) return;
-  eng::ui::Button* toggle = AddPanelButton(id, "", eng::Vec2(560, 75), &ManagementScene::ToggleCostumeCallback);
+  // Never beside the buy button: the hero's panel has no buy button, a costume's no toggle.
+  eng::ui::Button* toggle = AddPanelButton(id, "", kCostumeButtonAt, &ManagementScene::ToggleCostumeCallback);
   toggle->setTitleText(Store()->GetValueInt("use_costume") == 1 ? Loc("Take off") : Roster::DisplayName(owned));
 }
 
