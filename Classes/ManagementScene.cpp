@@ -36,6 +36,7 @@ const char* const kPanelName = "char_panel";
 const char* const kSellDialog = "sell_dlg";
 const char* const kAskDialog = "ask_dlg";
 const eng::Vec2 kCostumeButtonAt(350, 75);
+const eng::Color4B kStoryColour(84, 56, 40, 255);  // dark ink on the light panel
 const char* const kAnimations[] = {"idle", "walk", "attack", "attacked", "happy"};
 
 // Slot picker buttons and the formation picture's figures, per slot, in their own parents' space.
@@ -360,6 +361,7 @@ void ManagementScene::AddStory(const std::string& id, const std::string& actualI
   charSkeleton->addChild(view, 10);
   if (eng::Label* text = eng::Label::createWithTTF(story, Store()->fontName, 28)) {
     text->setDimensions(320, 0);
+    text->setTextColor(kStoryColour);
     text->setAnchorPoint(eng::Vec2(0.f, 1.f));
     text->setPosition(5, 600);
     view->addChild(text);
