@@ -36,6 +36,7 @@ const char* const kPanelName = "char_panel";
 const char* const kSellDialog = "sell_dlg";
 const char* const kAskDialog = "ask_dlg";
 const eng::Vec2 kCostumeButtonAt(350, 75);
+const eng::Color3B kDisabledTint(140, 140, 140);
 const eng::Color4B kStoryColour(84, 56, 40, 255);  // dark ink on the light panel
 const char* const kAnimations[] = {"idle", "walk", "attack", "attacked", "happy"};
 
@@ -279,7 +280,11 @@ void ManagementScene::ShowFilterBtns(bool show) {
 void ManagementScene::EnableBtns(bool enable) {
   if (!charSkeleton) return;
   for (const char* name : {"btn_formation", "btn_levelup"}) {
-    if (auto* button = dynamic_cast<eng::ui::Button*>(charSkeleton->getChildByName(name))) button->setEnabled(enable);
+    auto* button = dynamic_cast<eng::ui::Button*>(charSkeleton->getChildByName(name));
+    if (!button) continue;
+    button->setEnabled(enable);
+    // The buttons have no disabled picture of their own.
+    button->setColor(enable ? eng::Color3B::WHITE : kDisabledTint);
   }
 }
 
@@ -360,7 +365,7 @@ void ManagementScene::AddStory(const std::string& id, const std::string& actualI
   view->setPosition(eng::Vec2(750.f, 110.f) - origin);
   charSkeleton->addChild(view, 10);
   if (eng::Label* text = eng::Label::createWithTTF(story, Store()->fontName, 28)) {
-    text->setDimensions(320, 0);
+    text->setDimensions(300, 0);  // clear of the scroll bar
     text->setTextColor(kStoryColour);
     text->setAnchorPoint(eng::Vec2(0.f, 1.f));
     text->setPosition(5, 600);
@@ -538,19 +543,9 @@ void ManagementScene::UndeployCallback(eng::Ref* sender, TouchType type) {
 void ManagementScene::RecruitCallback(eng::Ref* sender, TouchType type) {
   if (!TapEnded(type)) return;
   const std::string id = SenderName(sender);
-  const Roster::Outcome allowed = Roster::CanRecruit(id);
-  if (allowed != Roster::Outcome::Done) {
-    ShowRefusal(allowed);
-    return;
-  }
-  Ask(kAskDialog, EntryInt(id, "gold") > 0 ? "ask_upgrade_gold" : "ask_recruit", [this, id] {
-    const Roster::Outcome outcome = Roster::Recruit(id);
-    if (outcome != Roster::Outcome::Done) {
-      ShowRefusal(outcome);
-      return;
-    }
-    Analytics("Management", "Recruit", "Recruit_" + id);
-    bars.Refresh();
+  const Purchase recruit{&Roster::CanRecruit, &Roster::Recruit,
+                         EntryInt(id, "gold") > 0 ? "ask_upgrade_gold" : "ask_recruit", "Recruit"};
+  OfferPurchase(id, recruit, [this, id] {
     FilterCharacter(Roster::FilterFriend);
     selectedId = id;
   });
@@ -558,22 +553,28 @@ void ManagementScene::RecruitCallback(eng::Ref* sender, TouchType type) {
 
 void ManagementScene::BuyCostumeCallback(eng::Ref* sender, TouchType type) {
   if (!TapEnded(type)) return;
-  const std::string id = SenderName(sender);
-  const Roster::Outcome allowed = Roster::CanBuyCostume(id);
+  const Purchase costume{&Roster::CanBuyCostume, &Roster::BuyCostume, "ask_recruit", "Costume"};
+  OfferPurchase(SenderName(sender), costume, [this] {
+    FilterCharacter(Roster::FilterFriend);
+    SelectCharacter(Store()->heroId);
+  });
+}
+
+void ManagementScene::OfferPurchase(const std::string& id, const Purchase& purchase, std::function<void()> after) {
+  const Roster::Outcome allowed = purchase.check(id);
   if (allowed != Roster::Outcome::Done) {
     ShowRefusal(allowed);
     return;
   }
-  Ask(kAskDialog, "ask_recruit", [this, id] {
-    const Roster::Outcome outcome = Roster::BuyCostume(id);
+  Ask(kAskDialog, purchase.question, [this, id, purchase, after = std::move(after)] {
+    const Roster::Outcome outcome = purchase.pay(id);
     if (outcome != Roster::Outcome::Done) {
       ShowRefusal(outcome);
       return;
     }
-    Analytics("Management", "Costume", "Costume_" + id);
+    Analytics("Management", purchase.action, std::string(purchase.action) + "_" + id);
     bars.Refresh();
-    FilterCharacter(Roster::FilterFriend);
-    SelectCharacter(Store()->heroId);
+    after();
   });
 }
 

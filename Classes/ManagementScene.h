@@ -75,6 +75,16 @@ class ManagementScene : public eng::Layer {
   eng::ui::Button* AddPanelButton(const std::string& name, const std::string& titleKey, const eng::Vec2& at,
                                   void (ManagementScene::*handler)(eng::Ref*, TouchType));
   void AddStars(eng::Node* parent, const std::string& id, float centreX, float y);
+  // Something bought with gold or gems: the check before asking, the payment on yes, the
+  // question's key and the analytics action.
+  struct Purchase {
+    Roster::Outcome (*check)(const std::string& id);
+    Roster::Outcome (*pay)(const std::string& id);
+    const char* question;
+    const char* action;
+  };
+  // Refuses with a message, or asks and on yes pays, reports and runs after.
+  void OfferPurchase(const std::string& id, const Purchase& purchase, std::function<void()> after);
   // A yes/no question, unless one is already open.
   void Ask(const std::string& name, const std::string& messageKey, std::function<void()> onYes);
   void ShowMessage(const std::string& key);
