@@ -99,6 +99,14 @@ eng::SkeletonAnimation* CreateFigure(const std::string& id, float loadScale) {
 // A card's price sits under its name, so the figure and stars move up to make room.
 bool ShowsPrice(const std::string& id) { return EntryInt(id, "price") > 0 && !Roster::IsOwned(id); }
 
+// Heights on a card, from the bottom up: price tag, name, stars, the figure's feet; none overlaps.
+struct CardRows {
+  float nameY;
+  float starsY;
+  float figureY;
+};
+CardRows CardRowsFor(bool priced) { return priced ? CardRows{86.f, 112.f, 140.f} : CardRows{20.f, 48.f, 100.f}; }
+
 std::string CardSuffix(const std::string& id) {
   if (Roster::IsHero(id)) return Loc("(Hero)");
   if (!Roster::IsOwned(id)) return "";
@@ -203,7 +211,8 @@ void ManagementScene::AddCard(const std::string& id, int index) {
     icon->setPosition(cardWidth_ - icon->getContentSize().width, 300.f);
     card->addChild(icon, 10000);
   }
-  AddStars(card, actual, cardWidth_ / 2, ShowsPrice(id) ? 90.f : 45.f);
+  const CardRows rows = CardRowsFor(ShowsPrice(id));
+  AddStars(card, actual, cardWidth_ / 2, rows.starsY);
   rosterView->addChild(card, kCardDepth);
 }
 
@@ -234,7 +243,7 @@ void ManagementScene::update(float) {
 void ManagementScene::DecorateCard(eng::ui::Button* card) {
   const std::string id = card->getName();
   const std::string actual = ActualId(id);
-  const bool priced = ShowsPrice(id);
+  const CardRows rows = CardRowsFor(ShowsPrice(id));
   const float middle = cardWidth_ / 2;
   eng::Node* figure = CreateFigure(actual, 1.5f);
   if (auto* skeleton = dynamic_cast<eng::SkeletonAnimation*>(figure)) {
@@ -244,10 +253,10 @@ void ManagementScene::DecorateCard(eng::ui::Button* card) {
     // Marks the card as done, so a missing skeleton is not tried again every frame.
     figure = eng::Node::create();
   }
-  figure->setPosition(middle, priced ? 130.f : 100.f);
+  figure->setPosition(middle, rows.figureY);
   figure->setTag(kDecorated);
   card->addChild(figure, 1000);
-  AddLabel(card, Roster::DisplayName(actual) + CardSuffix(id), 14, eng::Vec2(middle, priced ? 73.f : 28.f));
+  AddLabel(card, Roster::DisplayName(actual) + CardSuffix(id), 14, eng::Vec2(middle, rows.nameY));
   if (Roster::IsOwned(id)) return;
   const int gold = EntryInt(id, "gold");
   const int price = EntryInt(id, "price");

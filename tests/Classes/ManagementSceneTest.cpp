@@ -180,6 +180,23 @@ TEST_F(ManagementSceneTest, TheSlotPickerLocksThePanelUntilASlotIsChosen) {
   EXPECT_EQ(roster->formationView->getChildByName("char_2"), nullptr);
 }
 
+TEST_F(ManagementSceneTest, LeavingThePartyEmptiesTheSlotAndKeepsThePanelOpen) {
+  Own("lina");
+  store->SetValue("char_1", "lina");
+  ManagementScene* roster = Open();
+  RunFrames(5);
+  EXPECT_TRUE(Shows(Card(roster, "lina"), "Lina" + Loc("(Using Now)")));
+  TapOn(Card(roster, "lina"));
+  TapOn(ButtonTitled(roster->charSkeleton, Loc("Undeploy")));
+  EXPECT_EQ(Slot(1), "");
+  EXPECT_EQ(roster->selectedId, "lina");
+  ASSERT_NE(roster->charSkeleton, nullptr) << "the panel opens again on the rebuilt row";
+  EXPECT_NE(roster->charSkeleton->getChildByName("btn_formation"), nullptr) << "still the party layout";
+  EXPECT_EQ(roster->formationView->getChildByName("char_1"), nullptr);
+  RunFrames(5);
+  EXPECT_TRUE(Shows(Card(roster, "lina"), "Lina" + Loc("(Ready)")));
+}
+
 TEST_F(ManagementSceneTest, LevelUpPaysRebuildsThePanelAndRefusesAtTheCap) {
   ManagementScene* roster = Open();
   store->SetValueInt("gold", 100000);
