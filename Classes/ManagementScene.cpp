@@ -12,7 +12,6 @@
 #include "NewAutoreleased.h"
 #include "SceneFlow.h"
 #include "SceneWithLayer.h"
-#include "TableField.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -58,13 +57,8 @@ const FilterButton kFilters[] = {
 DataStore* Store() { return DataStore::GetInstance(); }
 std::string Loc(const std::string& key) { return Store()->GetLocText(key); }
 
-const rapidjson::Value& Entry(const std::string& id) {
-  return TableMember(TableMember(Store()->characterDoc, "character"), id);
-}
-int EntryInt(const std::string& id, const char* field) { return TableInt(TableMember(Entry(id), field)).value_or(0); }
-std::string EntryText(const std::string& id, const char* field) {
-  return TableString(TableMember(Entry(id), field)).value_or("");
-}
+int EntryInt(const std::string& id, const char* field) { return Roster::EntryInt(id, field); }
+std::string EntryText(const std::string& id, const char* field) { return Roster::EntryText(id, field); }
 
 // The look a card or the panel shows: the hero's evolution or worn costume, anyone else itself.
 std::string ActualId(const std::string& id) {

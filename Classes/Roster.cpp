@@ -88,6 +88,12 @@ std::string DamageText(const std::string& id, bool owned, const CharacterInfo& i
 
 }  // namespace
 
+const rapidjson::Value& Roster::Entry(const std::string& id) { return ::Entry(id); }
+
+int Roster::EntryInt(const std::string& id, const char* field) { return Int(::Entry(id), field); }
+
+std::string Roster::EntryText(const std::string& id, const char* field) { return Text(::Entry(id), field); }
+
 Roster::CardList Roster::Cards(EFilterChar filter) {
   CardList list;
   const std::string& hero = Store()->heroId;

@@ -6,6 +6,8 @@
 #include <string>  // character ids
 #include <vector>  // card lists and stat rows
 
+#include <rapidjson/document.h>  // table entries
+
 #include "CharacterInfo.h"
 
 class Roster {
@@ -27,6 +29,12 @@ class Roster {
     int counted = 0;
   };
   static CardList Cards(EFilterChar filter);
+
+  // The character table's entry of id (a null value when there is none) and its fields; a
+  // missing or mistyped field reads 0 or "".
+  static const rapidjson::Value& Entry(const std::string& id);
+  static int EntryInt(const std::string& id, const char* field);
+  static std::string EntryText(const std::string& id, const char* field);
 
   static bool IsOwned(const std::string& id);
   static bool IsOwned(const std::string& id, CharacterInfo& info);
