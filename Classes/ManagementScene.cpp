@@ -262,6 +262,8 @@ void ManagementScene::DecorateCard(eng::ui::Button* card) {
   tag->setTitleFontName(Store()->fontName);
   tag->setTitleFontSize(20);
   tag->setTitleText(std::to_string(gold > 0 ? gold : price));
+  // White digits alone vanish on the gold coin.
+  if (eng::Label* title = tag->getTitleRenderer()) title->enableOutline(eng::Color4B::BLACK, 2);
   const bool costume = EntryInt(id, "costume") == 1;
   tag->addTouchEventListener([this, costume](eng::Ref* sender, TouchType type) {
     if (costume) {
