@@ -8,6 +8,7 @@
 #include "GameScene.h"
 #include "HelloWorld.h"
 #include "HomeScene.h"
+#include "ManagementScene.h"
 #include "MapScene.h"
 #include "ScreenFurniture.h"
 #include "ShowEnemyScene.h"
@@ -33,12 +34,12 @@ eng::Scene* CreateScreen(Screen screen) {
       return TempScene::createScene();
     case Screen::BattleNow:
       return GameScene::createScene();
+    case Screen::Management:
+      return ManagementScene::createScene();
     case Screen::Strategy:
       return StrategyScene::createScene();
     case Screen::Credits:
       return CreditScene::createScene();
-    case Screen::Management:
-      return nullptr;
     case Screen::Gacha:
       return GachaScene::createScene();
     case Screen::Crafting:
@@ -52,7 +53,7 @@ void GoTo(Screen screen) {
   const bool battle = screen == Screen::Battle || screen == Screen::BattleNow;
   eng::Scene* next = CreateScreen(screen);
   if (!next) {
-    eng::logWarn("scene flow: screen %d is not in the game yet", static_cast<int>(screen));
+    eng::logWarn("scene flow: screen %d could not be built; staying here", static_cast<int>(screen));
     ShowScreenMessage(director->getRunningScene(), DataStore::GetInstance()->GetLocText("coming_soon"));
     return;
   }

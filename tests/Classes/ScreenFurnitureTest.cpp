@@ -87,14 +87,12 @@ TEST_F(ScreenFurnitureTest, QuestionsAnswerOnTheirTouchEventAndCloseFirst) {
   }
 }
 
-TEST_F(ScreenFurnitureTest, AScreenTheGameLacksKeepsTheRunningSceneAndSaysSo) {
-  GoTo(Screen::Management);
-  RunFrames(1);
-  EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), scene);
-  std::vector<eng::Label*> labels;
-  Collect(scene, labels);
-  ASSERT_EQ(labels.size(), 1u);
-  EXPECT_EQ(labels[0]->getString(), "Coming soon");
+TEST_F(ScreenFurnitureTest, EveryScreenOutsideTheBattleIsBuilt) {
+  for (Screen screen : {Screen::Title, Screen::Credits, Screen::Home, Screen::WorldMap, Screen::EnemyGallery,
+                        Screen::Management, Screen::Strategy, Screen::Gacha, Screen::Crafting}) {
+    eng::Scene* built = CreateScreen(screen);
+    EXPECT_NE(built, nullptr) << "screen " << static_cast<int>(screen);
+  }
 }
 
 }  // namespace
