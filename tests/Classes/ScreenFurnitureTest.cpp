@@ -1,5 +1,5 @@
 // The furniture every screen shares: back button, currency bars, back key, questions, and the
-// scene flow's refusal of a screen the game does not have.
+// scene flow building every screen.
 #include "GameSceneTestWorld.h"
 #include "MsgDlg.h"
 #include "SceneFlow.h"
