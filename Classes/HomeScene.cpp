@@ -206,11 +206,19 @@ void HomeScene::AddStatusBar() {
     panel->addChild(portrait);
   }
   const float barLeft = 10.f + panelSize.width + 10.f;
-  levelLabel = AddLabel(uiLayer, "", 30, eng::Vec2(barLeft, top - 35.f));
+  levelLabel = AddLabel(uiLayer, "", 30, eng::Vec2(barLeft + 10.f, top - 35.f));
   if (levelLabel) levelLabel->setAnchorPoint(eng::Vec2(0.f, 0.5f));
   expBar = eng::ui::LoadingBar::create("ui/ui_levelbars.png");
   expBar->setAnchorPoint(eng::Vec2(0.f, 0.5f));
   expBar->setPosition(eng::Vec2(barLeft, top - 85.f));
+  // The empty part of the bar shows on the dark level frame, squeezed to the bar's height.
+  if (eng::Sprite* backing = eng::Sprite::create("ui/ui_levelbar.png")) {
+    backing->setAnchorPoint(eng::Vec2(0.f, 0.5f));
+    backing->setPosition(barLeft - 4.f, top - 85.f);
+    backing->setScale((expBar->getContentSize().width + 8.f) / backing->getContentSize().width,
+                      (expBar->getContentSize().height + 8.f) / backing->getContentSize().height);
+    uiLayer->addChild(backing);
+  }
   uiLayer->addChild(expBar);
   expLabel = AddLabel(expBar, "", 18, eng::Vec2(expBar->getContentSize().width / 2, expBar->getContentSize().height / 2));
   currency_ = AddCurrencyBars(uiLayer, 390.f, 630.f);
