@@ -10,6 +10,7 @@
 #include "GameSharing.h"
 #include "GameSingleton.h"
 #include "MsgDlg.h"
+#include "NewAutoreleased.h"
 #include "PlayerCharacter.h"
 #include "StageShortcut.h"
 #include "TableField.h"
@@ -97,15 +98,7 @@ eng::Scene* HomeScene::createScene() {
   return scene;
 }
 
-HomeScene* HomeScene::create() {
-  auto* home = new (std::nothrow) HomeScene();
-  if (home && home->init()) {
-    home->autorelease();
-    return home;
-  }
-  delete home;
-  return nullptr;
-}
+HomeScene* HomeScene::create() { return NewAutoreleased<HomeScene>(); }
 
 HomeScene::~HomeScene() {
   if (cafe::CafeSdk::getCafeListener() == this) cafe::CafeSdk::setCafeListener(nullptr);
