@@ -110,6 +110,9 @@ HomeScene::~HomeScene() {
 void HomeScene::initAll() {
   SetUpServices();
   eng::Director::getInstance()->getScheduler()->setTimeScale(1.f);
+  // Leaving a dungeon by its quit dialog keeps the endless flag, and with it the heroes would
+  // crowd round the wizard as they do between dungeon fights instead of wandering.
+  GameSingleton::GetInstance()->isInfiniteMode = false;
   MakeUiLayer();
   RebuildWorld();
   AddShareButton();
@@ -188,41 +191,51 @@ void HomeScene::AddStartButton() {
 // The hero's portrait and team level, the experience bar, then the gold and gem bars.
 void HomeScene::AddStatusBar() {
   const float top = eng::Director::getInstance()->getVisibleSize().height;
-  eng::Sprite* panel = eng::Sprite::create("ui/ui_level.png");
-  panel->setAnchorPoint(eng::Vec2(0.f, 1.f));
-  panel->setPosition(10.f, top - 5.f);
-  uiLayer->addChild(panel);
-  const eng::Size panelSize = panel->getContentSize();
-  if (eng::Sprite* portrait = eng::Sprite::create("ui/icon/" + Store()->GetHeroActualId(Store()->heroId) + ".png")) {
-    portrait->setScale(0.5f);
-    portrait->setPosition(panelSize.width / 2, panelSize.height / 2);
-    panel->addChild(portrait);
-  }
-  const float barLeft = 10.f + panelSize.width + 10.f;
-  levelLabel = AddLabel(uiLayer, "", 30, eng::Vec2(barLeft + 10.f, top - 35.f));
+  const float barLeft = AddLevelPanel(top) + 10.f;
+  const int level = Store()->GetValueInt("team_level");
+  levelLabel = AddLabel(uiLayer, "Lv : " + std::to_string(level), 30, eng::Vec2(barLeft + 10.f, top - 35.f));
   if (levelLabel) levelLabel->setAnchorPoint(eng::Vec2(0.f, 0.5f));
-  expBar = eng::ui::LoadingBar::create("ui/ui_levelbars.png");
-  expBar->setAnchorPoint(eng::Vec2(0.f, 0.5f));
-  expBar->setPosition(eng::Vec2(barLeft, top - 85.f));
-  // The empty part of the bar shows on the dark level frame, squeezed to the bar's height.
-  if (eng::Sprite* backing = eng::Sprite::create("ui/ui_levelbar.png")) {
-    backing->setAnchorPoint(eng::Vec2(0.f, 0.5f));
-    backing->setPosition(barLeft - 4.f, top - 85.f);
-    backing->setScale((expBar->getContentSize().width + 8.f) / backing->getContentSize().width,
-                      (expBar->getContentSize().height + 8.f) / backing->getContentSize().height);
-    uiLayer->addChild(backing);
-  }
-  uiLayer->addChild(expBar);
-  expLabel = AddLabel(expBar, "", 18, eng::Vec2(expBar->getContentSize().width / 2, expBar->getContentSize().height / 2));
+  AddExpBar(eng::Vec2(barLeft, top - 85.f), Store()->GetValueInt("team_exp"), ExpNeeded(level));
   currency_ = AddCurrencyBars(uiLayer, 390.f, 630.f);
   goldLabel = currency_.goldLabel;
   gemLabel = currency_.gemLabel;
-  const int level = Store()->GetValueInt("team_level");
-  const int exp = Store()->GetValueInt("team_exp");
-  const int need = ExpNeeded(level);
-  if (levelLabel) levelLabel->setString("Lv : " + std::to_string(level));
-  if (expLabel) expLabel->setString(std::to_string(exp) + " / " + std::to_string(need));
+}
+
+// Returns the panel's right edge.
+float HomeScene::AddLevelPanel(float top) {
+  eng::Sprite* panel = eng::Sprite::create("ui/ui_level.png");
+  if (!panel) return 10.f;
+  panel->setAnchorPoint(eng::Vec2(0.f, 1.f));
+  panel->setPosition(10.f, top - 5.f);
+  uiLayer->addChild(panel);
+  const eng::Size size = panel->getContentSize();
+  if (eng::Sprite* portrait = eng::Sprite::create("ui/icon/" + Store()->GetHeroActualId(Store()->heroId) + ".png")) {
+    portrait->setScale(0.5f);
+    portrait->setPosition(size.width / 2, size.height / 2);
+    panel->addChild(portrait);
+  }
+  return 10.f + size.width;
+}
+
+void HomeScene::AddExpBar(const eng::Vec2& leftMiddle, int exp, int need) {
+  expBar = eng::ui::LoadingBar::create("ui/ui_levelbars.png");
+  if (!expBar) return;
+  const eng::Size size = expBar->getContentSize();
+  expBar->setAnchorPoint(eng::Vec2(0.f, 0.5f));
+  expBar->setPosition(leftMiddle);
   expBar->setPercent(need > 0 ? std::min(100.f, 100.f * static_cast<float>(exp) / static_cast<float>(need)) : 0.f);
+  // The empty part of the bar shows on the dark level frame, squeezed to the bar's height.
+  eng::Sprite* backing = eng::Sprite::create("ui/ui_levelbar.png");
+  const eng::Size backingSize = backing ? backing->getContentSize() : eng::Size();
+  if (backingSize.width > 0.f && backingSize.height > 0.f) {
+    backing->setAnchorPoint(eng::Vec2(0.f, 0.5f));
+    backing->setPosition(leftMiddle - eng::Vec2(4.f, 0.f));
+    backing->setScale((size.width + 8.f) / backingSize.width, (size.height + 8.f) / backingSize.height);
+    uiLayer->addChild(backing);
+  }
+  uiLayer->addChild(expBar);
+  expLabel = AddLabel(expBar, std::to_string(exp) + " / " + std::to_string(need), 18,
+                      eng::Vec2(size.width / 2, size.height / 2));
 }
 
 void HomeScene::AddScreenButtons() {
@@ -342,6 +355,7 @@ void HomeScene::SpawnPlayers(float) {
     character->age = 2.f;
     character->lifeTime = 1.f;
   }
+  game->playerWizard = nullptr;
   SpawnButterflies();
   const rapidjson::Value& characters = TableMember(Store()->characterDoc, "character");
   if (!characters.IsObject()) return;
@@ -499,6 +513,7 @@ void HomeScene::leaderBoardCallback(eng::Ref*, TouchType type) {
     title->runAction(eng::FadeIn::create(1.f));
   }
   auto* close = eng::ui::Button::create("ui/ui_x.png");
+  if (!close) return;
   close->setName("close");
   close->setPosition(eng::Vec2(size.width - 30.f, size.height - 30.f));
   close->addTouchEventListener([panel](eng::Ref*, TouchType t) {
@@ -514,6 +529,7 @@ void HomeScene::leaderBoardCallback(eng::Ref*, TouchType type) {
   for (const Board& board : {Board{"most_level_clear", "Won Most", 0, size.height / 2 + 20.f},
                              Board{"highest_level_clear", "Cleared Highest Level", 1, size.height / 2 - 90.f}}) {
     auto* button = eng::ui::Button::create("ui/ui_board_s.png");
+    if (!button) continue;
     button->setName(board.name);
     button->setPosition(eng::Vec2(size.width / 2, board.y));
     button->setTitleText(Store()->GetLocText(board.caption));

@@ -95,6 +95,8 @@ class HomeScene : public eng::Layer, public cafe::CafeListener {
   void ReportRichAchievement();
   void AddStartButton();
   void AddStatusBar();
+  float AddLevelPanel(float top);
+  void AddExpBar(const eng::Vec2& leftMiddle, int exp, int need);
   void AddScreenButtons();
   void AddBaseMap();
   void PlaceMapObject(const eng::ValueMap& object);

@@ -82,7 +82,7 @@ TeamLevelUpPanel::HeroValues TeamLevelUpPanel::BeforeLevelUp() {
 
 std::string TeamLevelUpPanel::AttackSpeedText(float interval) {
   char number[32];
-  snprintf(number, sizeof number, "%.2f", interval);
+  snprintf(number, sizeof number, "%.3f", interval);
   std::string text = number;
   while (!text.empty() && text.back() == '0') text.pop_back();
   if (!text.empty() && text.back() == '.') text.pop_back();

@@ -29,7 +29,7 @@ class TeamLevelUpPanel {
   // The same one level lower: "team_level" is lowered for the reading and put back.
   static HeroValues BeforeLevelUp();
 
-  // "1 / " + the interval + " s", the interval with at most two decimals.
+  // "1 / " + the interval + " s", the interval with at most three decimals (a level takes 0.005 s off).
   static std::string AttackSpeedText(float interval);
   // Every backslash-n of a loc text (the first is already a line break) as a line break, at most max.
   static std::string WithLineBreaks(const std::string& text, int max);

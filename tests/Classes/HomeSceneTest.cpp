@@ -251,14 +251,35 @@ TEST_F(HomeSceneTest, TappingAnOpenPortalEntersItsDungeonThroughTheTransition) {
   EXPECT_EQ(Battle()->report.dungeon, "slime_forest");
 }
 
-TEST_F(HomeSceneTest, HiddenDungeonsHaveNoPortalAndAnUnknownRequirementLocksNothing) {
+TEST_F(HomeSceneTest, HiddenDungeonsHaveNoPortalAndBadEntriesNeitherLockNorBreakTheBase) {
   DungeonEntry("desert")["show"].SetInt(0);
   DungeonEntry("mine")["req"].SetString("no_such_dungeon");
+  DungeonEntry("arena")["spine"].SetString("no_such_portal");
   OpenHome();
   EXPECT_EQ(Portal("desert"), nullptr);
   EXPECT_EQ(Home()->portals.size(), 8u);
   ASSERT_NE(Portal("mine"), nullptr);
   EXPECT_TRUE(Portal("mine")->Open());
+  ASSERT_NE(Portal("arena"), nullptr);
+  EXPECT_EQ(Portal("arena")->Picture(), nullptr) << "the base simply lacks the picture";
+  EXPECT_NE(Portal("iceland")->Picture(), nullptr);
+  RunSeconds(0.5f);
+}
+
+// The quit dialog leaves a dungeon with the endless flag still set.
+TEST_F(HomeSceneTest, HeroesHomeFromADungeonWanderInsteadOfCrowdingRoundTheWizard) {
+  store->AddCharacter("bruno", 1);
+  GameScene* battle = OpenDungeon("slime_forest", 1);
+  ASSERT_NE(battle, nullptr);
+  BattleOutcome::QuitBattle(*battle);
+  RunSeconds(0.3f);
+  ASSERT_NE(Home(), nullptr);
+  EXPECT_FALSE(game->isInfiniteMode);
+  RunSeconds(1.f);
+  for (PlayerCharacter* player : game->listPlayer) {
+    if (player == game->playerWizard || player->name == "butterfly") continue;
+    EXPECT_GT(player->searchMisses, 0) << player->name << " was sent to the wizard";
+  }
 }
 
 TEST_F(HomeSceneTest, AThousandGoldUnlocksTheRichAchievementOnceAndOnlyWhenTheServiceIsThere) {
@@ -337,7 +358,7 @@ TEST_F(HomeSceneTest, ReturningFromABattleThatRaisedTheTeamLevelShowsOldAndNewVa
   eng::Node* panel = home->uiLayer->getChildByName("levelup_panel");
   ASSERT_NE(panel, nullptr);
   const std::vector<std::string> texts = Texts(panel);
-  for (const char* text : {"Wizard Level :", "4", "5", "140", "150", "7", "8", "1 / 2.98 s", "1 / 2.97 s"}) {
+  for (const char* text : {"Wizard Level :", "4", "5", "140", "150", "7", "8", "1 / 2.98 s", "1 / 2.975 s"}) {
     EXPECT_TRUE(Contains(texts, text)) << text;
   }
   EXPECT_EQ(store->GetValueInt("team_level"), 5) << "the level is put back after reading the old values";
@@ -411,6 +432,7 @@ TEST(TeamLevelUpPanelText, AttackIntervalsAndLineBreaks) {
   EXPECT_EQ(TeamLevelUpPanel::AttackSpeedText(2.98f), "1 / 2.98 s");
   EXPECT_EQ(TeamLevelUpPanel::AttackSpeedText(1.5f), "1 / 1.5 s");
   EXPECT_EQ(TeamLevelUpPanel::AttackSpeedText(3.f), "1 / 3 s");
+  EXPECT_EQ(TeamLevelUpPanel::AttackSpeedText(2.995f), "1 / 2.995 s");
   EXPECT_EQ(TeamLevelUpPanel::WithLineBreaks("a\\nb\\nc", 20), "a\nb\nc");
   EXPECT_EQ(TeamLevelUpPanel::WithLineBreaks("a\\nb\\nc", 1), "a\nb\\nc");
   EXPECT_EQ(TeamLevelUpPanel::WithLineBreaks("plain", 20), "plain");
