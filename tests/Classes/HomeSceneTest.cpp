@@ -1,6 +1,8 @@
 // The home base on a real save with the shipped content: who wanders there, tap-to-move and
 // scrolling, the dungeon portals' locks and entry, the rich achievement, the review question and
 // quit panel, the level-up notice after a battle, the leaderboard panel and where every button leads.
+#include <unistd.h>  // getpid for a log file of our own
+
 #include <algorithm>  // counting calls, sorting names
 #include <map>        // start positions
 
@@ -334,6 +336,28 @@ TEST_F(HomeSceneTest, TheFirstBackPressAsksForAReviewThenEveryPressAsksToQuit) {
   EXPECT_TRUE(eng::Director::getInstance()->isEnded());
 }
 
+TEST_F(HomeSceneTest, SharingAndAYesToTheReviewReachTheHost) {
+  store->SetValueInt("num_play_game", 3);
+  const std::string logFile = std::filesystem::temp_directory_path() / ("home-host-" + std::to_string(getpid()) + ".log");
+  HomeScene* home = OpenHome();
+  eng::setLogLevel(eng::LogLevel::Info);
+  eng::setLogFile(logFile);
+  Tap(ButtonAt("share"));
+  Tap(ButtonAt("back"));
+  std::vector<MsgDlg*> questions;
+  Collect(home->uiLayer, questions);
+  ASSERT_EQ(questions.size(), 1u);
+  Tap(questions[0]->convertToWorldSpace(questions[0]->yesButton->getPosition()));
+  eng::setLogFile("");
+  eng::setLogLevel(eng::LogLevel::Warn);
+  std::string log;
+  eng::FileUtils::readFile(logFile, log);
+  std::filesystem::remove(logFile);
+  EXPECT_NE(log.find("shareAndroid"), std::string::npos);
+  EXPECT_NE(log.find("askReview"), std::string::npos);
+  EXPECT_EQ(store->GetValueInt("asked_review"), 1);
+}
+
 TEST_F(HomeSceneTest, ANewSaveGoesStraightToTheQuitPanel) {
   ASSERT_EQ(store->GetValueInt("num_play_game"), 0);
   HomeScene* home = OpenHome();
@@ -417,7 +441,11 @@ TEST_F(HomeSceneTest, EveryScreenButtonLeadsToItsScreen) {
 }
 
 TEST_F(HomeSceneTest, TheBaseRegistersWithTheCafeAndLetsGoWhenItIsGone) {
+  servicetest::FakeCafeSdkHost cafeHost;
   HomeScene* home = OpenHome();
+  ASSERT_EQ(cafeHost.calls.size(), 2u);
+  EXPECT_EQ(cafeHost.calls[0].rfind("init ", 0), 0u);
+  EXPECT_EQ(cafeHost.calls[1], "theme #2e65d9 #44484e");
   EXPECT_EQ(cafe::CafeSdk::getCafeListener(), home);
   EXPECT_EQ(game->battleLayer, home);
   EXPECT_EQ(game->uiLayer, home->uiLayer);
