@@ -19,10 +19,10 @@ constexpr float kTitleSize = 42.f;
 constexpr float kRowSize = 30.f;
 constexpr int kMaxLineBreaks = 20;
 // Aria dances on the panel's left; the numbers stand on its right.
-constexpr float kNameRight = 600.f;
-constexpr float kOldX = 690.f;
-constexpr float kArrowX = 790.f;
-constexpr float kNewX = 890.f;
+constexpr float kNameRight = 585.f;
+constexpr float kOldX = 680.f;
+constexpr float kArrowX = 800.f;
+constexpr float kNewX = 910.f;
 constexpr float kTitleY = 470.f;
 constexpr float kFirstRowY = 380.f;
 constexpr float kRowStep = 62.f;
