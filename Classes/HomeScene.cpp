@@ -9,6 +9,7 @@
 #include "Effect.h"
 #include "GameSharing.h"
 #include "GameSingleton.h"
+#include "LeaderboardChoicePanel.h"
 #include "MsgDlg.h"
 #include "NewAutoreleased.h"
 #include "PlayerCharacter.h"
@@ -33,7 +34,6 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/tmx/TMXTiledMap.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/ImageView.h"
 #include "engine/ui/LoadingBar.h"
 #include "platform/AnalyticsService.h"
 #include "platform/HostActivity.h"
@@ -42,7 +42,6 @@
 namespace {
 
 constexpr const char* kObjectLayer = "Object Layer 1";
-constexpr const char* kLeaderboardPanel = "select_leaderboard_dlg";
 constexpr const char* kQuitPanel = "quit_dlg";
 constexpr int kRichAchievement = 4;
 constexpr int kShareDepth = 2000;
@@ -499,49 +498,9 @@ void HomeScene::EnterDungeon(const std::string& dungeonId) {
 
 // ---- leaderboards ----
 
+// The panel opens without the game service too; its buttons then do nothing.
 void HomeScene::leaderBoardCallback(eng::Ref*, TouchType type) {
-  if (!TapEnded(type) || uiLayer->getChildByName(kLeaderboardPanel)) return;
-  auto* panel = eng::ui::ImageView::create("ui/ui_board.png");
-  if (!panel) return;
-  const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
-  const eng::Size size = panel->getContentSize();
-  panel->setName(kLeaderboardPanel);
-  panel->setPosition(eng::Vec2(visible.width / 2, visible.height / 2));
-  if (eng::Label* title = AddLabel(panel, Store()->GetLocText("Choose leaderboard"), 28,
-                                   eng::Vec2(size.width / 2, size.height - 60.f))) {
-    title->setOpacity(0);
-    title->runAction(eng::FadeIn::create(1.f));
-  }
-  auto* close = eng::ui::Button::create("ui/ui_x.png");
-  if (!close) return;
-  close->setName("close");
-  close->setPosition(eng::Vec2(size.width - 30.f, size.height - 30.f));
-  close->addTouchEventListener([panel](eng::Ref*, TouchType t) {
-    if (TapEnded(t)) panel->removeFromParentAndCleanup(true);
-  });
-  panel->addChild(close);
-  struct Board {
-    const char* name;
-    const char* caption;
-    int leaderboard;
-    float y;
-  };
-  for (const Board& board : {Board{"most_level_clear", "Won Most", 0, size.height / 2 + 20.f},
-                             Board{"highest_level_clear", "Cleared Highest Level", 1, size.height / 2 - 90.f}}) {
-    auto* button = eng::ui::Button::create("ui/ui_board_s.png");
-    if (!button) continue;
-    button->setName(board.name);
-    button->setPosition(eng::Vec2(size.width / 2, board.y));
-    button->setTitleText(Store()->GetLocText(board.caption));
-    button->setTitleFontName(Store()->fontName);
-    button->setTitleFontSize(30);
-    const int leaderboard = board.leaderboard;
-    button->addTouchEventListener([leaderboard](eng::Ref*, TouchType t) {
-      if (TapEnded(t)) GameSharing::ShowLeaderboards(leaderboard);
-    });
-    panel->addChild(button);
-  }
-  uiLayer->addChild(panel, 100);
+  if (TapEnded(type) && !uiLayer->getChildByName(LeaderboardChoicePanel::kName)) LeaderboardChoicePanel::Show(uiLayer);
 }
 
 // ---- back: the review question once, then the quit panel ----
@@ -578,7 +537,7 @@ void HomeScene::quitCallback(eng::Ref* sender, TouchType type) {
 }
 
 void HomeScene::onBackKey() {
-  if (eng::Node* boards = uiLayer->getChildByName(kLeaderboardPanel)) {
+  if (eng::Node* boards = uiLayer->getChildByName(LeaderboardChoicePanel::kName)) {
     boards->removeFromParentAndCleanup(true);
     return;
   }
