@@ -72,7 +72,7 @@ UI = {
     "Strategy": ("Upgrades", "강화"),
     "Crafting": ("Workshop", "공방"),
     "Gacha": ("Summon", "소환"),
-    "Achievement": ("Achievements", "업적"),
+    "Achievement": ("Trophies", "업적"),
     "Leaderboards": ("Rankings", "순위표"),
     "(Locked)": (" (Locked)", " (잠김)"),
     "clear_prev_dungeon": ("Clear the previous dungeon first!", "이전 던전을 먼저 끝까지 클리어하세요!"),
