@@ -1,5 +1,5 @@
 // The home base end to end: build/brimvale run headless on a fresh save with a script that goes
-// title -> home -> the first dungeon's portal -> its first floor -> the quit dialog -> home again,
+// title -> the opening story skipped -> home -> the first dungeon's portal -> its first floor -> the quit dialog -> home again,
 // in English and in Korean; the scene dump, the analytics log and the screenshots read back.
 #include <SDL2/SDL.h>        // surfaces
 #include <SDL2/SDL_image.h>  // reading the screenshots
@@ -23,14 +23,15 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kScript =
-    "at 5 tap 210 220\n"        // the title's start button
-    "at 6 shot home.png\n"
-    "at 6.5 tap 380 470\n"      // the slime forest's portal
-    "at 8 shot floor.png\n"
-    "at 9 tap 1215 655\n"       // the battle's back button
-    "at 9.5 tap 570 270\n"      // yes, leave the battle
-    "at 11 shot home_again.png\n"
-    "at 11.5 quit\n";
+    "at 5 tap 210 220\n"        // the title's start button: the opening story on a fresh save
+    "at 5.5 tap 1180 45\n"      // its Skip button
+    "at 6.5 shot home.png\n"
+    "at 7 tap 380 470\n"        // the slime forest's portal
+    "at 8.5 shot floor.png\n"
+    "at 9.5 tap 1215 655\n"     // the battle's back button
+    "at 10 tap 570 270\n"       // yes, leave the battle
+    "at 11.5 shot home_again.png\n"
+    "at 12 quit\n";
 
 int RunScripted(const fs::path& dir, const std::string& language) {
   const std::string command = "cd '" + dir.string() + "' && " BRIMVALE_BINARY_DIR "/brimvale --headless --seed 7" +
