@@ -31,7 +31,15 @@ constexpr float kFixedStepSeconds = 1.f / 60.f;
 // A long stall (a debugger, a dragged window) is not allowed to jump the game ahead.
 constexpr float kMaxFrameSeconds = 0.25f;
 
+// An installed program finds its content beside itself (prefix/bin → prefix/share/brimvale), from
+// any working directory; a build finds the source tree's.
 std::string defaultContentRoot() {
+  if (char* base = SDL_GetBasePath()) {
+    const fs::path installed = fs::path(base) / ".." / "share" / "brimvale";
+    SDL_free(base);
+    std::error_code ec;
+    if (fs::is_directory(installed, ec)) return fs::weakly_canonical(installed, ec).string();
+  }
 #ifdef BRIMVALE_RESOURCES_DIR
   std::error_code ec;
   if (fs::is_directory(BRIMVALE_RESOURCES_DIR, ec)) return BRIMVALE_RESOURCES_DIR;
@@ -50,6 +58,7 @@ void setUpFiles(const LaunchOptions& options) {
     eng::logError("cannot create the save folder %s", files->getWritablePath().c_str());
   }
   eng::setLogFile(files->getWritablePath() + "brimvale.log");
+  eng::logInfo("content from %s", root.c_str());
   if (!options.deviceId.empty()) setDeviceIdOverride(options.deviceId);
 }
 

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>  // window, renderer, video subsystem
 
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 
 namespace host {
@@ -16,6 +18,15 @@ DesktopWindow::~DesktopWindow() {
   if (window_ || renderer_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// The taskbar and the window switcher show the program's icon; without it they show a blank.
+void DesktopWindow::setIcon() {
+  const std::string path = eng::FileUtils::getInstance()->fullPathForFilename("icon/brimvale_64.png");
+  SDL_Surface* icon = path.empty() ? nullptr : eng::loadImageFile(path);
+  if (!icon) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
+
 bool DesktopWindow::open(std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
@@ -28,8 +39,9 @@ bool DesktopWindow::open(std::string& error) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  window_ = SDL_CreateWindow("brimvale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth, kWindowHeight,
+  window_ = SDL_CreateWindow("Brimvale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth, kWindowHeight,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_) setIcon();
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   // Machines without a GPU driver still get a window, drawn in software.
   if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);

@@ -26,6 +26,7 @@ class DesktopWindow {
   eng::Vec2 windowToPixels(int x, int y) const;
 
  private:
+  void setIcon();
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
 };

@@ -78,7 +78,7 @@ const std::vector<OptionRow>& optionTable() {
       {"save-dir", "DIR", "keep saves and the log in DIR", text(&LaunchOptions::saveDir)},
       {"lang", "CODE", "language code the platform reports (en, ko, ...; default from $LANG)", setLanguage},
       {"device-id", "ID", "device identifier (keys the save cipher)", text(&LaunchOptions::deviceId)},
-      {"resources", "DIR", "content root (default: the source tree's Resources)", text(&LaunchOptions::resourcesDir)},
+      {"resources", "DIR", "content root (default: the installed content, else the source tree's Resources)", text(&LaunchOptions::resourcesDir)},
       {"demo", nullptr, "run the engine demo scene", flag(&LaunchOptions::demo)},
       {"script", "FILE", "play timed input from FILE", text(&LaunchOptions::scriptPath)},
       {"dump-scene", "FILE", "at exit, write the running scene's node tree to FILE as JSON", text(&LaunchOptions::dumpScenePath)},
@@ -87,6 +87,7 @@ const std::vector<OptionRow>& optionTable() {
       {"autopilot", nullptr, "let the battles play themselves (auto battle, skills, laser, potions)",
        flag(&LaunchOptions::autopilot)},
       {"help", nullptr, "print the options and exit", flag(&LaunchOptions::help)},
+      {"version", nullptr, "print the version and exit", flag(&LaunchOptions::version)},
   };
   return table;
 }
@@ -155,6 +156,8 @@ bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions& out, s
   out = parsed;
   return true;
 }
+
+std::string versionText() { return std::string("brimvale ") + BRIMVALE_VERSION; }
 
 std::string launchOptionsUsage() {
   std::string usage = "usage: brimvale [options]\n";

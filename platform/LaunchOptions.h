@@ -21,6 +21,7 @@ struct LaunchOptions {
   std::string dungeon;            // --dungeon ID: straight into an endless dungeon
   bool autopilot = false;         // --autopilot: the battles play themselves
   bool help = false;              // --help
+  bool version = false;           // --version
 };
 
 // Parses argv[1..]. On an unknown option or a bad value: false, and error names the option.
@@ -28,6 +29,8 @@ struct LaunchOptions {
 bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions& out, std::string& error);
 // One line per option, for --help and the README.
 std::string launchOptionsUsage();
+// "brimvale X.Y.Z", for --version.
+std::string versionText();
 
 // The options of this run (defaults until the host sets them).
 const LaunchOptions& launchOptions();

@@ -17,5 +17,9 @@ int main(int argc, char** argv) {
     fputs(host::launchOptionsUsage().c_str(), stdout);
     return 0;
   }
+  if (options.version) {
+    puts(host::versionText().c_str());
+    return 0;
+  }
   return host::runDesktop(options, [] { return std::make_unique<AppDelegate>(); });
 }

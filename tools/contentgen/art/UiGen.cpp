@@ -422,7 +422,23 @@ void portraits(Context& ctx) {
 
 }  // namespace
 
+// The program's own icon (desktop menu, window), in the sizes desktops look for.
+void appIcons(Context& ctx) {
+  for (const int size : {16, 32, 48, 64, 128, 256, 512}) {
+    Canvas c(size, size);
+    const float s = float(size);
+    c.fill(Path::roundRect(0, 0, s, s, s * 0.22f), kBorder);
+    c.fill(Path::roundRect(s * 0.05f, s * 0.05f, s * 0.9f, s * 0.9f, s * 0.18f),
+           Paint::linear({0, 0}, Rgba::hex(0x8a6ad8).shade(0.25f), {0, s}, Rgba::hex(0x4a3a9a)));
+    Sketch glyph(-s * 0.5f, -s * 0.5f, s * 0.5f, s * 0.5f, 1.0f);
+    shapeSymbol("bolt")(glyph, s * 0.42f);
+    c.draw(glyph.canvas(), 0, 0);
+    save(ctx, "icon/brimvale_" + std::to_string(size) + ".png", c);
+  }
+}
+
 void generateUi(Context& ctx) {
+  appIcons(ctx);
   buttons(ctx);
   panels(ctx);
   bars(ctx);
