@@ -7,6 +7,7 @@
 #include <algorithm>  // min and max of the corners
 #include <cmath>      // abs
 
+#include "Character.h"
 #include "EndlessLevelUp.h"
 #include "MsgDlg.h"
 #include "ResultPanel.h"
@@ -14,6 +15,7 @@
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/LoadingBar.h"
 
 namespace {
@@ -163,6 +165,22 @@ TEST_F(BattleHudTest, SkillButtonsAndTheirBarsStayApartAndTheTogglesLeaveTheSpaw
   }
   EXPECT_EQ(battle->hud.autoButton->getTitleText(), "자동") << "AUTO in the player's language";
   EXPECT_TRUE(Inside(CaptionBox(battle->hud.autoButton), ScreenBox(battle->hud.autoButton)));
+}
+
+// The towers' HP bars once floated about 100 px over the battlements, up beside the flag's tip.
+TEST_F(BattleHudTest, EachTowersHpBarSitsOnItsBattlements) {
+  GameScene* battle = OpenStage(1);
+  RunSeconds(0.1f);  // the bars are built just after the stage
+  int towers = 0;
+  for (Character* tower : game->listCharacter) {
+    if (!tower->isBoss || !tower->hpLabel || !tower->skeleton || tower->isWizard) continue;
+    ++towers;
+    const float barY = battle->convertToNodeSpace(tower->hpLabel->getParent()->convertToWorldSpaceAR(eng::Vec2())).y;
+    const float battlementsY = tower->getPositionY() + tower->skeleton->getPositionY() + tower->GetBonePos("flag").y;
+    EXPECT_LT(barY - battlementsY, 50.f) << tower->name;
+    EXPECT_GT(barY - battlementsY, 0.f) << tower->name << ": above the tower, not in it";
+  }
+  EXPECT_EQ(towers, 2) << "the player's and the enemy's";
 }
 
 TEST_F(BattleHudTest, AnEndlessHeroButtonShowsItsLevelAndPriceOffThePortrait) {
