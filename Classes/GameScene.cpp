@@ -262,13 +262,17 @@ float GameScene::ClampCameraX(float layerX) const {
   return std::min(layerX, -cameraLeftLimit);
 }
 
+// The camera keeps its fraction of a pixel, but the layer stands on whole pixels: at a fractional
+// x the map's 80 px tiles left a one-pixel seam, a black line down the whole frame.
 void GameScene::FollowWizard(float dt) {
   const Character* wizard = GameSingleton::GetInstance()->playerWizard;
   if (!wizard) return;
+  // Dragged (or placed) elsewhere since the last frame: follow on from there.
+  if (getPositionX() != std::round(cameraX_)) cameraX_ = getPositionX();
   const float k = kCameraFollow * dt;
   const float targetX = -(wizard->getPositionX() - kCameraWizardOffset);
-  const eng::Vec2 at = getPosition();
-  setPosition(ClampCameraX((1.f - k) * at.x + k * targetX), (1.f - k) * at.y);
+  cameraX_ = ClampCameraX((1.f - k) * cameraX_ + k * targetX);
+  setPosition(std::round(cameraX_), std::round((1.f - k) * getPositionY()));
 }
 
 void GameScene::UpdateFrontLines() {
@@ -379,7 +383,9 @@ void GameScene::PlacePendingHero(const eng::Vec2& layerPosition) {
 
 bool GameScene::onTouchBegan(eng::Touch*) { return true; }
 
-void GameScene::onTouchMoved(eng::Touch* touch) { setPositionX(ClampCameraX(getPositionX() + touch->getDelta().x)); }
+void GameScene::onTouchMoved(eng::Touch* touch) {
+  setPositionX(std::round(ClampCameraX(getPositionX() + touch->getDelta().x)));
+}
 
 void GameScene::onTouchEnded(eng::Touch* touch) {
   if (touch->getLocation().y > kControlBandHeight) GatherPlayer(touch->getLocation());

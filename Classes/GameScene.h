@@ -174,6 +174,8 @@ class GameScene : public eng::Layer, public BattleSceneHooks {
 
   eng::Node* uiLayer_ = nullptr;
   eng::Node* pauseCover_ = nullptr;
+  // The camera's exact layer x; the layer itself is drawn at the whole pixel nearest to it.
+  float cameraX_ = 0.f;
   bool battlePaused_ = false;
   bool observed_ = false;
 };

@@ -3,6 +3,8 @@
 // the endless retreat.
 #include "GameSceneTestWorld.h"
 
+#include <cmath>  // whole pixels
+
 #include "Autopilot.h"
 #include "EnemyCharacter.h"
 #include "Level.h"
@@ -10,6 +12,7 @@
 #include "StageList.h"
 #include "TempScene.h"
 #include "engine/Label.h"
+#include "engine/Renderer.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Button.h"
 
@@ -158,6 +161,48 @@ TEST_F(GameSceneCoreTest, ATouchEndingInTheControlBandDoesNotMoveTheWizard) {
       EXPECT_EQ(flags(), 0);
     }
   }
+}
+
+// Columns of the frame that are black from top to bottom (the bars of show-all are none here).
+std::vector<int> BlackColumns(const eng::PixelBuffer& frame) {
+  std::vector<int> columns;
+  for (int x = 0; x < frame.width; ++x) {
+    int black = 0;
+    for (int y = 0; y < frame.height; ++y) {
+      const eng::Color4B c = frame.at(x, y);
+      if (c.r < 20 && c.g < 20 && c.b < 20) ++black;
+    }
+    if (black > frame.height * 8 / 10) columns.push_back(x);
+  }
+  return columns;
+}
+
+// At a fractional layer x the edges of the map's tiles opened a one-pixel seam: a black line down
+// the whole frame in about one frame in five while the camera followed the wizard.
+TEST_F(GameSceneCoreTest, TheFieldFollowsTheWizardOnWholePixelsWithoutASeam) {
+  eng::Director::destroyInstance();
+  eng::Director::initHeadless(1280, 720);
+  GameScene* battle = OpenStage(1);
+  Character* wizard = game->playerWizard;
+  ASSERT_NE(wizard, nullptr);
+  wizard->body->SetTransform(b2Vec2(1500.f / 32.f, wizard->body->GetPosition().y), 0.f);
+  eng::Director* director = eng::Director::getInstance();
+  int seams = 0;
+  float lastX = battle->getPositionX();
+  for (int frame = 0; frame < 60; ++frame) {
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(battle->getPositionX(), std::round(battle->getPositionX())) << "frame " << frame;
+    if (frame % 3 != 0) continue;
+    director->drawScene();
+    eng::PixelBuffer pixels;
+    ASSERT_TRUE(director->getRenderer()->readPixels(pixels));
+    const std::vector<int> columns = BlackColumns(pixels);
+    seams += static_cast<int>(columns.size());
+    EXPECT_TRUE(columns.empty()) << "frame " << frame << ", layer x " << battle->getPositionX() << ", column "
+                                 << (columns.empty() ? -1 : columns.front());
+  }
+  EXPECT_LT(battle->getPositionX(), lastX - 100.f) << "the camera did follow";
+  EXPECT_EQ(seams, 0);
 }
 
 TEST_F(GameSceneCoreTest, DraggingScrollsTheFieldWithinTheMap) {
