@@ -5,9 +5,11 @@
 #include <cstdio>     // number formats
 
 #include "DataStore.h"
+#include "EndlessLevelUp.h"
 #include "GameScene.h"
 #include "GameSingleton.h"
 #include "TableField.h"
+#include "TextFit.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
@@ -23,7 +25,14 @@ using Handler = void (GameScene::*)(eng::Ref*, TouchType);
 
 constexpr float kTopMargin = 5.f;
 constexpr float kSkillRowY = 80.f;
-constexpr float kToggleRowY = 220.f;
+// The skill buttons stand 100 px apart: each is drawn at most this wide so none covers the next.
+constexpr float kSkillButtonWidth = 94.f;
+// The toggles sit under the team panel, clear of the spawn area where heroes appear.
+constexpr float kToggleRowY = 560.f;
+// The potions stand small and see-through against the right edge, so the enemy tower shows.
+constexpr float kItemScale = 0.65f;
+constexpr int kItemOpacity = 150;
+constexpr float kItemColumnX = 66.f;
 constexpr int kGlowDepth = 5;
 
 DataStore* Store() { return DataStore::GetInstance(); }
@@ -86,6 +95,36 @@ eng::ui::LoadingBar* UprightBar(eng::Node* parent, const eng::Vec2& at, float pe
   bar->setPosition(at);
   parent->addChild(bar, 7);
   return bar;
+}
+
+// A skill's charge: a slim bar across the foot of its own button.
+eng::ui::LoadingBar* ChargeBar(eng::Node* button) {
+  const eng::Size size = button->getContentSize();
+  const eng::Vec2 at(size.width / 2, 12.f);
+  const eng::Size barSize(size.width * 0.7f, 12.f);
+  if (auto* track = eng::ui::LoadingBar::create("ui/gauge_01.png", 100.f)) {
+    track->setScale9Enabled(true);
+    track->setContentSize(barSize);
+    track->setColor(eng::Color3B(40, 40, 40));
+    track->setOpacity(170);
+    track->setPosition(at);
+    button->addChild(track, 6);
+  }
+  auto* bar = eng::ui::LoadingBar::create("ui/gauge_01.png", 0.f);
+  bar->setScale9Enabled(true);
+  bar->setContentSize(barSize);
+  bar->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+  bar->setPosition(at);
+  button->addChild(bar, 7);
+  return bar;
+}
+
+// "AUTO" in the player's language over the plain toggle.
+void AutoCaption(eng::ui::Button* button) {
+  button->setTitleFontName(Store()->fontName);
+  button->setTitleFontSize(28);
+  button->setTitleText(Store()->GetLocText("auto_button"));
+  ShrinkToWidth(button->getTitleRenderer(), button->getContentSize().width - 16.f);
 }
 
 void SetString(eng::Label* label, const std::string& text) {
@@ -179,7 +218,8 @@ void BattleHud::BuildSkills(GameScene& scene, eng::Node* ui) {
     SkillControl& control = skills[static_cast<size_t>(skill)];
     control.button = Button(scene, ui, layouts[skill].picture, eng::Vec2(layouts[skill].x, kSkillRowY), layouts[skill].handler);
     const eng::Size size = control.button->getContentSize();
-    control.bar = UprightBar(control.button, eng::Vec2(size.width - 6.f, size.height / 2), 0.f);
+    if (size.width > kSkillButtonWidth) control.button->setScale(kSkillButtonWidth / size.width);
+    control.bar = ChargeBar(control.button);
     const bool beam = skill == kLaser || (endless && skill == kThird);
     if (!beam) {
       control.glow = Glow(control.button, 0.6f);
@@ -205,6 +245,7 @@ void BattleHud::BuildEndlessButtons(GameScene& scene, eng::Node* ui) {
   retreatButton->setScale(0.7f);
   autoLevelUpButton = Button(scene, ui, "ui/button_auto.png", eng::Vec2(150.f, kToggleRowY), &GameScene::autoLevelUpCallback);
   autoLevelUpButton->setScale(0.7f);
+  AutoCaption(autoLevelUpButton);
   autoLevelUpGlow = Glow(autoLevelUpButton, 0.8f);
   if (autoLevelUpGlow) autoLevelUpGlow->setName("enabled");
 }
@@ -213,6 +254,7 @@ void BattleHud::BuildCampaignToggles(GameScene& scene, eng::Node* ui) {
   if (Store()->GetValueInt("cur_zone") >= 2) {
     autoButton = Button(scene, ui, "ui/button_auto.png", eng::Vec2(50.f, kToggleRowY), &GameScene::toggleAutoBattleCallback);
     autoButton->setScale(0.7f);
+    AutoCaption(autoButton);
     autoGlow = Glow(autoButton, 0.8f);
     ShowAutoBattle(GameSingleton::GetInstance()->autoBattle);
     cameraButton = Button(scene, ui, "ui/camera.png", eng::Vec2(130.f, kToggleRowY), &GameScene::shareSNSCallback);
@@ -269,19 +311,31 @@ void BattleHud::BuildCampaignHeroButton(GameScene& scene, eng::Node* ui, int slo
   scene.heroButtons.push_back(button);
 }
 
+// The portrait stays clear: the level above the button, the level-up caption and its price in
+// gold under it.
 void BattleHud::BuildEndlessHeroButton(GameScene& scene, eng::Node* ui, int slot, const std::string& heroId) {
   eng::ui::Button* button = Button(scene, ui, "ui/skill_bg_s.png", HeroButtonPosition(slot), &GameScene::levelUpCallback);
   button->setName("spawnbtn_" + heroId);
   const eng::Size size = button->getContentSize();
   Picture(button, IconFile(heroId), eng::Vec2(0.5f, 0.5f), eng::Vec2(size.width / 2, size.height / 2));
-  Text(button, Store()->GetLocText("LvUp"), 18, eng::Vec2(size.width / 2, size.height - 12.f));
   CharacterInfo info;
   const int level = Store()->GetCharacterInfo(heroId, info) ? info.level : 1;
-  if (eng::Label* levelLabel = Text(button, "Lv " + std::to_string(level), 18, eng::Vec2(size.width / 2, 12.f))) {
+  if (eng::Label* levelLabel = Text(button, "Lv " + std::to_string(level), 18, eng::Vec2(size.width / 2, size.height + 12.f))) {
     levelLabel->setName("leveltxt");
+  }
+  Text(button, Store()->GetLocText("LvUp"), 16, eng::Vec2(size.width / 2, -10.f));
+  if (eng::Label* price = Text(button, "", 16, eng::Vec2(size.width / 2 + 10.f, -30.f))) {
+    price->setName("pricetxt");
+    ShowLevelUpPrice(button, EndlessLevelUp::Price(level));
+    Picture(button, "ui/coin_01.png", eng::Vec2(1.f, 0.5f), eng::Vec2(size.width / 2 - 12.f, -30.f))->setScale(0.35f);
   }
   RespawnRecord& record = GameSingleton::GetInstance()->mapRespawn[heroId];
   record.progressBar = UprightBar(button, eng::Vec2(size.width - 6.f, size.height / 2), 0.f);
+}
+
+void BattleHud::ShowLevelUpPrice(eng::Node* heroButton, int price) {
+  if (!heroButton) return;
+  if (auto* text = dynamic_cast<eng::Label*>(heroButton->getChildByName("pricetxt"))) SetString(text, std::to_string(price));
 }
 
 void BattleHud::BuildClock(eng::Node* ui) {
@@ -301,9 +355,11 @@ void BattleHud::BuildItemPanel(GameScene& scene, eng::Node* ui) {
   ui->addChild(itemPanel);
   for (size_t i = 0; i < kItemNames.size(); ++i) {
     const std::string name = kItemNames[i];
-    const eng::Vec2 at(50.f, 400.f - 50.f - 100.f * static_cast<float>(i));
+    const eng::Vec2 at(kItemColumnX, 400.f - 50.f - 100.f * static_cast<float>(i));
     eng::ui::Button* button = Button(scene, itemPanel, "ui/item/" + name + ".png", at, &GameScene::itemUseCallback);
     button->setName(name);
+    button->setScale(kItemScale);
+    button->setOpacity(kItemOpacity);
     button->setEnabled(false);
     items[i].button = button;
     items[i].count = Text(button, "0", 14, eng::Vec2(button->getContentSize().width - 10.f, 10.f));

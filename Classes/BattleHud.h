@@ -57,6 +57,8 @@ class BattleHud {
   void ShowAutoBattle(bool on);
   void ShowAutoLevelUp(bool on);
   void ShowItem(int item, int count, bool enabled);
+  // The gold the next level costs, under an endless hero button.
+  static void ShowLevelUpPrice(eng::Node* heroButton, int price);
   ItemControl& Item(int item) { return items[static_cast<size_t>(item)]; }
   // The item index of a button name, or -1.
   static int ItemIndex(const std::string& name);

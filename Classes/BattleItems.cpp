@@ -1,6 +1,7 @@
 #include "BattleItems.h"
 
 #include <algorithm>  // capping spawn power
+#include <string>     // a potion's timer key
 #include <vector>     // a stable copy of the hero list
 
 #include "BattleHud.h"
@@ -88,23 +89,36 @@ void BattleItems::UseMpPotion(GameScene& scene) {
   ++scene.mpPotionsUsed;
 }
 
-// Heroes already sped up are left alone: the potion does not stack.
+// Heroes already sped up are left alone: the potion does not stack. Each potion ends for the
+// heroes it sped up, 20 s after it was drunk, whatever other potions do meanwhile.
 void BattleItems::UseSpeedPotion(GameScene& scene) {
   if (scene.potionCounts[kSpeed] <= 0) return;
+  std::vector<int> spedUp;
   for (PlayerCharacter* player : GameSingleton::GetInstance()->listPlayer) {
     if (player->speedFactor > 1.f) continue;
     player->SetSpeed(kSpeedPotionFactor);
     if (player->skeleton) player->skeleton->setColor(kSpeedTint);
+    spedUp.push_back(player->id);
   }
-  scene.scheduleOnce([&scene](float dt) { scene.StopSpeedUp(dt); }, kSpeedPotionSeconds, "stop_speed_up");
+  const std::string key = "stop_speed_up_" + std::to_string(++scene.speedPotionsUsed);
+  scene.scheduleOnce([spedUp](float) { EndSpeedUp(spedUp); }, kSpeedPotionSeconds, key);
   TakePotion(scene, kSpeed);
 }
 
-void BattleItems::StopSpeedUp() {
-  for (PlayerCharacter* player : GameSingleton::GetInstance()->listPlayer) {
-    player->SetSpeed(1.f);
-    if (player->skeleton) player->skeleton->setColor(eng::Color3B::WHITE);
+void BattleItems::EndSpeedUp(const std::vector<int>& heroIds) {
+  for (int heroId : heroIds) {
+    auto* hero = dynamic_cast<Character*>(GameObject::FindGameObject(heroId));
+    if (hero) EndSpeedUp(*hero);
   }
+}
+
+void BattleItems::EndSpeedUp(Character& hero) {
+  hero.SetSpeed(1.f);
+  if (hero.skeleton) hero.skeleton->setColor(eng::Color3B::WHITE);
+}
+
+void BattleItems::StopSpeedUp() {
+  for (PlayerCharacter* player : GameSingleton::GetInstance()->listPlayer) EndSpeedUp(*player);
 }
 
 void BattleItems::Add(GameScene& scene, DropItem::EType kind) {

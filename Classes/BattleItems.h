@@ -3,9 +3,11 @@
 #pragma once
 
 #include <string>  // item names
+#include <vector>  // the heroes a potion sped up
 
 #include "DropItem.h"
 
+class Character;
 class GameScene;
 
 class BattleItems {
@@ -25,6 +27,8 @@ class BattleItems {
   static void EnablePotions(GameScene& scene);
   // Every hero back to normal speed and colour.
   static void StopSpeedUp();
+  // The end of one speed potion: the heroes it sped up (gone ones skipped) back to normal.
+  static void EndSpeedUp(const std::vector<int>& heroIds);
 
  private:
   static void UseFruit(GameScene& scene);
@@ -36,4 +40,5 @@ class BattleItems {
   static void SavePotionCounts(const GameScene& scene);
   static void HealEveryHero(float fraction);
   static bool PotionUsable(const GameScene& scene, int item);
+  static void EndSpeedUp(Character& hero);
 };

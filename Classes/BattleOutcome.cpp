@@ -265,6 +265,7 @@ void BattleOutcome::Lose(GameScene& scene) {
   scene.report.battleSeconds = scene.battleClock;
   AfterDefeat(scene);
   game->autoBattle = false;
+  scene.hud.ShowAutoBattle(false);
   if (!game->isInfiniteMode) ShowPortraits(scene, false);
   LogGamePlay("LevelDefeat", "LevelDefeat_" + Store()->GetValue("cur_zone"));
   GameSharing::UnlockAchievementOnce("a_I_DONT_GIVE_UP", 3);

@@ -356,7 +356,7 @@ void Character::move(float dt) {
   float facing = moveDir.x > 0.f ? -1.f : 1.f;
   if (!isBoss) {
     setScaleX(facing);
-    if (hpLabel) hpLabel->setScaleX(facing);
+    KeepLabelsReadable();
   }
 
   b2Vec2 frameMove = dt * (own - lastPos);
@@ -741,12 +741,19 @@ void Character::doDamage(float amount, Character* attacker) {
   if (hp <= 0.f) Die();
 }
 
+// Three significant digits below 1000 ("12.5", "  999"); whole numbers from there on, never
+// the exponent form "1.05e+03".
+std::string Character::DamageText(float amount) {
+  const float size = std::fabs(amount);
+  char text[32];
+  std::snprintf(text, sizeof text, size >= kWholeDamageFrom ? "%5.0f" : "%5.3g", size);
+  return text;
+}
+
 void Character::showDamageNumber(float amount) {
   eng::Node* layer = GameSingleton::GetInstance()->battleLayer;
   if (!layer) return;
-  char text[32];
-  std::snprintf(text, sizeof text, "%5.3g", std::fabs(amount));
-  auto* label = eng::Label::createWithTTF(text, "Arial Bold", 50);
+  auto* label = eng::Label::createWithTTF(DamageText(amount), "Arial Bold", 50);
   label->setTextColor(amount >= 0.f ? eng::Color4B::WHITE : eng::Color4B::GREEN);
   label->enableShadow(eng::Color4B::BLACK, eng::Size(2.f, -2.f));
   const eng::Vec2 at = getPosition();
@@ -762,6 +769,13 @@ void Character::showDamageNumber(float amount) {
   label->runAction(eng::Sequence::create(eng::FadeIn::create(0.1f), eng::FadeOut::create(0.5f), eng::RemoveSelf::create()));
   label->runAction(eng::Sequence::create(eng::ScaleTo::create(0.1f, 1.f), eng::ScaleTo::create(0.5f, 1.5f)));
   label->runAction(eng::CatmullRomTo::create(1.f, path));
+}
+
+void Character::KeepLabelsReadable() {
+  const float facing = getScaleX() < 0.f ? -1.f : 1.f;
+  for (eng::Node* child : getChildren()) {
+    if (auto* label = dynamic_cast<eng::Label*>(child)) label->setScaleX(facing * std::fabs(label->getScaleX()));
+  }
 }
 
 void Character::knockBack() {

@@ -56,6 +56,12 @@ class Character : public GameObject {
   // A negative amount heals.
   void doDamage(float amount, Character* attacker);
   void heal(float fraction);
+  // The floating number of a hit or a heal.
+  static std::string DamageText(float amount);
+  static constexpr float kWholeDamageFrom = 999.5f;
+  // Every label the character carries (HP bar, speech) turned back to read left to right after
+  // the character's own x scale took the facing.
+  void KeepLabelsReadable();
   void healing(bool on);
   void updateHealing(float dt);
   void fireLaser(bool on);

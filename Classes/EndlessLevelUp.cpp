@@ -2,6 +2,7 @@
 
 #include <limits>  // the lowest level search
 
+#include "BattleHud.h"
 #include "DataStore.h"
 #include "Effect.h"
 #include "FloatingMessage.h"
@@ -61,6 +62,7 @@ void EndlessLevelUp::LevelUp(GameScene& scene, PlayerCharacter* hero, eng::ui::B
     if (auto* levelText = dynamic_cast<eng::Label*>(button->getChildByName("leveltxt"))) {
       levelText->setString("Lv " + std::to_string(hero->level));
     }
+    BattleHud::ShowLevelUpPrice(button, Price(hero->level));
   }
   eng::AudioEngine::getInstance()->playEffect("sound/levelup.mp3");
   CharacterInfo info;

@@ -262,13 +262,17 @@ float GameScene::ClampCameraX(float layerX) const {
   return std::min(layerX, -cameraLeftLimit);
 }
 
+// The camera keeps its fraction of a pixel, but the layer stands on whole pixels: at a fractional
+// x the map's 80 px tiles left a one-pixel seam, a black line down the whole frame.
 void GameScene::FollowWizard(float dt) {
   const Character* wizard = GameSingleton::GetInstance()->playerWizard;
   if (!wizard) return;
+  // Dragged (or placed) elsewhere since the last frame: follow on from there.
+  if (getPositionX() != std::round(cameraX_)) cameraX_ = getPositionX();
   const float k = kCameraFollow * dt;
   const float targetX = -(wizard->getPositionX() - kCameraWizardOffset);
-  const eng::Vec2 at = getPosition();
-  setPosition(ClampCameraX((1.f - k) * at.x + k * targetX), (1.f - k) * at.y);
+  cameraX_ = ClampCameraX((1.f - k) * cameraX_ + k * targetX);
+  setPosition(std::round(cameraX_), std::round((1.f - k) * getPositionY()));
 }
 
 void GameScene::UpdateFrontLines() {
@@ -320,6 +324,8 @@ void GameScene::SendHero(const std::string& heroId, const eng::Vec2& layerPositi
   ++report.heroesSent;
 }
 
+// A hero button places its hero at its own slot, which is inside the spawn area however far the
+// camera has followed the wizard: a ready button never refuses.
 void GameScene::spawnCallback(eng::Ref* sender, TouchType type) {
   if (!TapEnded(type)) return;
   auto* button = dynamic_cast<eng::ui::Button*>(sender);
@@ -328,22 +334,34 @@ void GameScene::spawnCallback(eng::Ref* sender, TouchType type) {
   if (slot < 0 || slot >= kSlotCount || heroCooldown[slot] < 1.f) return;
   pendingHeroId = DataStore::GetInstance()->GetValue(SlotKey(slot));
   pendingSlot = slot;
-  SpawnChar(Level::SlotOffset(slot) + eng::Vec2(0.f, -30.f));
+  PlacePendingHero(SlotPosition(slot));
 }
 
+eng::Vec2 GameScene::SlotPosition(int slot) { return Level::SlotOffset(slot) + eng::Vec2(0.f, -30.f); }
+
+bool GameScene::InSpawnArea(const eng::Vec2& layerPosition) {
+  const GameSingleton* game = GameSingleton::GetInstance();
+  return layerPosition.x >= game->spawnAreaX && layerPosition.x <= game->spawnAreaX + game->spawnAreaWidth &&
+         layerPosition.y >= game->spawnAreaY && layerPosition.y <= game->spawnAreaY + game->spawnAreaHeight;
+}
+
+// A point on the field: the spawn-area rule holds there.
 void GameScene::SpawnChar(const eng::Vec2& screenPosition) {
-  GameSingleton* game = GameSingleton::GetInstance();
   const eng::Vec2 layerPosition(screenPosition.x - getPositionX(), screenPosition.y);
+  if (!pendingHeroId.empty() && GameSingleton::GetInstance()->spawnPower >= SpawnCost(pendingHeroId) &&
+      !InSpawnArea(layerPosition)) {
+    ShowFloatingMessage(uiLayer_, DataStore::GetInstance()->GetLocText("enemy_territory"), 32.f, screenPosition, 0.5f);
+    return;
+  }
+  PlacePendingHero(layerPosition);
+}
+
+void GameScene::PlacePendingHero(const eng::Vec2& layerPosition) {
+  GameSingleton* game = GameSingleton::GetInstance();
   // Nothing pending (a stray call): only the selected hero's move below.
   if (!pendingHeroId.empty()) {
     const float cost = SpawnCost(pendingHeroId);
     if (game->spawnPower >= cost) {
-      const bool inside = layerPosition.x >= game->spawnAreaX && layerPosition.x <= game->spawnAreaX + game->spawnAreaWidth &&
-                          layerPosition.y >= game->spawnAreaY && layerPosition.y <= game->spawnAreaY + game->spawnAreaHeight;
-      if (!inside) {
-        ShowFloatingMessage(uiLayer_, DataStore::GetInstance()->GetLocText("enemy_territory"), 32.f, screenPosition, 0.5f);
-        return;
-      }
       SendHero(pendingHeroId, layerPosition);
       game->spawnPower -= cost;
       for (eng::ui::Button* heroButton : heroButtons) heroButton->setPositionY(kHeroButtonY);
@@ -365,7 +383,9 @@ void GameScene::SpawnChar(const eng::Vec2& screenPosition) {
 
 bool GameScene::onTouchBegan(eng::Touch*) { return true; }
 
-void GameScene::onTouchMoved(eng::Touch* touch) { setPositionX(ClampCameraX(getPositionX() + touch->getDelta().x)); }
+void GameScene::onTouchMoved(eng::Touch* touch) {
+  setPositionX(std::round(ClampCameraX(getPositionX() + touch->getDelta().x)));
+}
 
 void GameScene::onTouchEnded(eng::Touch* touch) {
   if (touch->getLocation().y > kControlBandHeight) GatherPlayer(touch->getLocation());
@@ -408,16 +428,16 @@ void GameScene::UpdateAutoBattle(float) {
     autoSlot = nextSlot;
     return;
   }
-  if (cost > game->spawnPower) return;
+  // A player's press waits for spawn power and the slot's cool-down; so does auto battle.
+  if (cost > game->spawnPower || heroCooldown[autoSlot] < 1.f) return;
   if ((heroClass == "archer" || heroClass == "wizard") && game->NumPlayerById(heroId) >= 2) {
     autoSlot = nextSlot;
     return;
   }
-  SendHero(heroId, Level::SlotOffset(autoSlot) + eng::Vec2(0.f, -30.f));
+  pendingHeroId = heroId;
+  pendingSlot = autoSlot;
+  PlacePendingHero(SlotPosition(autoSlot));
   ++autoSpawnCount;
-  game->spawnPower -= cost;
-  heroCooldown[autoSlot] = 0.f;
-  game->uiDirty = true;
   autoSlot = nextSlot;
 }
 
@@ -451,16 +471,52 @@ void GameScene::menuBackCallback(eng::Ref*, TouchType type) {
   dialog->owner = this;
   dialog->yesButton->addTouchEventListener([this, dialog](eng::Ref*, TouchType t) {
     if (!TapEnded(t)) return;
+    ResumeBattle();
     dialog->removeFromParentAndCleanup(true);
     BattleOutcome::QuitBattle(*this);
   });
   dialog->noButton->addTouchEventListener([this, dialog](eng::Ref*, TouchType t) {
     if (!TapEnded(t)) return;
-    Scheduler()->setTimeScale(PlayTimeScale());
+    ResumeBattle();
     dialog->removeFromParentAndCleanup(true);
   });
   if (uiLayer_) uiLayer_->addChild(dialog, dialog->getLocalZOrder());
-  Scheduler()->setTimeScale(0.f);
+  // After the outcome there is no battle to hold: the result panel's return keeps counting.
+  if (!gameOver) PauseBattle();
+}
+
+// Everything on the field stops (timers, actions, animations, the physics step) while the UI
+// keeps real time, so the question fades in and messages fade out. A touch-swallowing cover
+// under the dialog keeps the field and the controls from acting meanwhile.
+void GameScene::PauseBattle() {
+  if (battlePaused_ || !uiLayer_) return;
+  battlePaused_ = true;
+  SetTreePaused(this, true);
+  Scheduler()->setTimeScale(1.f);
+  pauseCover_ = eng::Node::create();
+  auto* listener = eng::EventListenerTouchOneByOne::create();
+  listener->setSwallowTouches(true);
+  listener->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
+  eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, pauseCover_);
+  uiLayer_->addChild(pauseCover_, kPauseCoverDepth);
+}
+
+void GameScene::ResumeBattle() {
+  if (!battlePaused_) return;
+  battlePaused_ = false;
+  SetTreePaused(this, false);
+  Scheduler()->setTimeScale(PlayTimeScale());
+  if (pauseCover_) pauseCover_->removeFromParentAndCleanup(true);
+  pauseCover_ = nullptr;
+}
+
+void GameScene::SetTreePaused(eng::Node* node, bool paused) {
+  if (paused) {
+    node->pause();
+  } else {
+    node->resume();
+  }
+  for (eng::Node* child : node->getChildren()) SetTreePaused(child, paused);
 }
 
 void GameScene::retreatCallback(eng::Ref*, TouchType type) {
@@ -507,7 +563,7 @@ void GameScene::laserCallback(eng::Ref*, TouchType type) { GlobalSkills::Beam(ty
 
 void GameScene::healingCallback(eng::Ref*, TouchType type) { GlobalSkills::Beam(type, false); }
 
-void GameScene::FireGlobalSkill(float) { GlobalSkills::FireFireball(*this); }
+void GameScene::FireGlobalSkill(float) { GlobalSkills::FireFireball(*this, meteorShots++); }
 
 void GameScene::updateRegen(float dt) { GlobalSkills::Charge(*this, dt); }
 

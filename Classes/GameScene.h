@@ -70,11 +70,22 @@ class GameScene : public eng::Layer, public BattleSceneHooks {
   // Sending heroes. Positions are screen pixels.
   void spawnCallback(eng::Ref* sender, TouchType type);
   void SpawnChar(const eng::Vec2& screenPosition);
+  // The pending hero at a battle-layer point, paid for when spawn power covers it.
+  void PlacePendingHero(const eng::Vec2& layerPosition);
+  // Where a slot's hero appears (battle layer), and the spawn-area test.
+  static eng::Vec2 SlotPosition(int slot);
+  static bool InSpawnArea(const eng::Vec2& layerPosition);
   void GatherPlayer(const eng::Vec2& screenPosition);
 
   void toggleSpeedCallback(eng::Ref* sender, TouchType type);
   void toggleAutoBattleCallback(eng::Ref* sender, TouchType type);
   void menuBackCallback(eng::Ref* sender, TouchType type);
+  // The quit dialog's hold on the battle (the time scale stays that of the UI meanwhile).
+  void PauseBattle();
+  void ResumeBattle();
+  bool IsBattlePaused() const { return battlePaused_; }
+  // Just under the message dialog's depth on the UI layer.
+  static constexpr int kPauseCoverDepth = 10000000 - 1;
   void retreatCallback(eng::Ref* sender, TouchType type);
   void autoLevelUpCallback(eng::Ref* sender, TouchType type);
 
@@ -138,7 +149,11 @@ class GameScene : public eng::Layer, public BattleSceneHooks {
   int fruitCount = 0;
   int mpPotionsUsed = 0;
   int mpPotionLimit = kMpPotionLimit;
+  // Fireballs fired by the latest meteor, and meteors cast this battle.
   int meteorShots = 0;
+  int meteorVolleys = 0;
+  // Speed potions drunk this battle (each ends on a timer of its own).
+  int speedPotionsUsed = 0;
   std::vector<std::string> gatheredItems;
   // The last screenshot written, "" before the first.
   std::string capturePath;
@@ -163,6 +178,12 @@ class GameScene : public eng::Layer, public BattleSceneHooks {
   void onTouchMoved(eng::Touch* touch);
   void onTouchEnded(eng::Touch* touch);
 
+  static void SetTreePaused(eng::Node* node, bool paused);
+
   eng::Node* uiLayer_ = nullptr;
+  eng::Node* pauseCover_ = nullptr;
+  // The camera's exact layer x; the layer itself is drawn at the whole pixel nearest to it.
+  float cameraX_ = 0.f;
+  bool battlePaused_ = false;
   bool observed_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>  // capping the charges
 #include <cstdlib>    // drand48 for the fireballs' aim
+#include <memory>     // a volley's own shot count
+#include <string>     // a volley's timer key
 #include <vector>     // a stable copy of the enemy list
 
 #include "ButtonTap.h"
@@ -10,7 +12,6 @@
 #include "EnemyCharacter.h"
 #include "GameScene.h"
 #include "GameSingleton.h"
-#include "Level.h"
 #include "Projectile.h"
 #include "engine/AudioEngine.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -84,19 +85,26 @@ void GlobalSkills::Meteor(GameScene& scene) {
   EmptyCharges();
   const int fireballs = MeteorFireballs(DataStore::GetInstance()->GetValueInt("meteo_level"));
   Disable(scene, BattleHud::kMeteor);
+  // Each volley keeps its own count and timer, so a second meteor (after a mana potion) neither
+  // restarts nor cuts short the one still falling.
+  const int volley = ++scene.meteorVolleys;
   scene.meteorShots = 0;
-  scene.schedule([&scene](float dt) { scene.FireGlobalSkill(dt); }, 0.2f, static_cast<unsigned>(fireballs - 1), 0.2f,
-                 "meteor");
+  auto shots = std::make_shared<int>(0);
+  scene.schedule(
+      [&scene, volley, shots](float) {
+        FireFireball(scene, (*shots)++);
+        if (volley == scene.meteorVolleys) scene.meteorShots = *shots;
+      },
+      0.2f, static_cast<unsigned>(fireballs - 1), 0.2f, "meteor_" + std::to_string(volley));
 }
 
-void GlobalSkills::FireFireball(GameScene& scene) {
+void GlobalSkills::FireFireball(GameScene& scene, int shot) {
   GameSingleton* game = GameSingleton::GetInstance();
   Audio()->playEffect("sound/flame_arrow.mp3", false, 1.f, 0.f, 0.5f);
-  float x = kFireballSpacing * static_cast<float>(scene.meteorShots) + kFireballFirstX;
+  float x = kFireballSpacing * static_cast<float>(shot) + kFireballFirstX;
   if (game->isInfiniteMode && game->playerWizard) x += game->playerWizard->getPositionX() - 300.f;
   Projectile* fireball = Projectile::create(true, eng::Vec2(x - 1000.f, 1500.f), -1, -1, "fireball",
                                             DataStore::GetInstance()->GetMeteoDamage(), kFireballSpeed);
-  ++scene.meteorShots;
   if (!fireball) return;
   const float aimX = x + static_cast<float>(drand48() - 0.1) * 300.f;
   const float aimY = 250.f + static_cast<float>(drand48() - 0.5) * 300.f;
@@ -135,7 +143,7 @@ void GlobalSkills::Summon(GameScene& scene) {
   DataStore* store = DataStore::GetInstance();
   for (int slot = 0; slot < GameScene::kSlotCount; ++slot) {
     const std::string heroId = store->GetValue("char_" + std::to_string(slot));
-    if (!heroId.empty()) scene.SendHero(heroId, Level::SlotOffset(slot) + eng::Vec2(0.f, -30.f));
+    if (!heroId.empty()) scene.SendHero(heroId, GameScene::SlotPosition(slot));
   }
 }
 

@@ -17,7 +17,8 @@ class GlobalSkills {
   static void Charge(GameScene& scene, float dt);
   // Each skill acts only with a full charge and empties all three charges.
   static void Meteor(GameScene& scene);
-  static void FireFireball(GameScene& scene);
+  // The fireball of a meteor's shot index (0 first), marching right 40 px a shot.
+  static void FireFireball(GameScene& scene, int shot);
   static void Lightning(GameScene& scene);
   static void Summon(GameScene& scene);
   // On while the button is held; laser false is the endless dungeon's healing beam.

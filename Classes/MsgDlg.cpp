@@ -3,6 +3,7 @@
 #include <tuple>  // unpacking the answer buttons
 
 #include "DataStore.h"
+#include "TextFit.h"
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -17,6 +18,7 @@ eng::ui::Button* AnswerButton(const std::string& normal, const std::string& pres
   button->setOpacity(200);
   button->setTitleText(DataStore::GetInstance()->GetLocText(titleKey));
   button->setTitleFontSize(32);
+  FitAnswerCaption(button);
   return button;
 }
 

@@ -166,6 +166,7 @@ void Npc::ShowText(const std::string& key) {
   speechText->setAnchorPoint(eng::Vec2(0.f, 0.f));
   speechText->setPosition(eng::Vec2(20.f, 150.f));
   addChild(speechText);
+  KeepLabelsReadable();
 }
 
 void Npc::ShowAllyOffer() {

@@ -2,6 +2,7 @@
 
 #include "DataStore.h"
 #include "GameScene.h"
+#include "TextFit.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
@@ -16,7 +17,13 @@ using Handler = void (GameScene::*)(eng::Ref*, TouchType);
 
 constexpr float kTextSize = 32.f;
 constexpr float kBarScale = 1.2f;
-const eng::Size kVictoryBarSize(550.f, 200.f);
+// Both bars reach low enough to hold their buttons; their contents are placed from the top.
+const eng::Size kVictoryBarSize(550.f, 240.f);
+const eng::Size kDefeatBarSize(550.f, 280.f);
+constexpr float kBannerTitleSize = 64.f;
+constexpr float kVictoryButtonWidth = 160.f;
+constexpr float kDefeatButtonWidth = 250.f;
+constexpr float kDefeatButtonScale = 0.9f;
 
 eng::Size Visible() { return eng::Director::getInstance()->getVisibleSize(); }
 
@@ -40,7 +47,7 @@ eng::Sprite* Picture(eng::Node* parent, const std::string& file, const eng::Vec2
 }
 
 eng::ui::Button* PanelButton(GameScene& scene, eng::Node* parent, const std::string& captionKey, const eng::Vec2& at,
-                             Handler handler) {
+                             float width, Handler handler) {
   auto* button = eng::ui::Button::create("ui/ui_yes_01.png", "ui/ui_yes_02.png");
   button->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
   button->setOpacity(200);
@@ -50,16 +57,32 @@ eng::ui::Button* PanelButton(GameScene& scene, eng::Node* parent, const std::str
   button->setPosition(at);
   button->addTouchEventListener([&scene, handler](eng::Ref* sender, TouchType type) { (scene.*handler)(sender, type); });
   parent->addChild(button, ResultPanel::kButtonDepth);
+  FitAnswerCaption(button, width);
   return button;
 }
 
-eng::ui::ImageView* Bar(eng::Node* ui, const eng::Vec2& top) {
+eng::ui::ImageView* Bar(eng::Node* ui, const eng::Vec2& top, const eng::Size& size) {
   auto* bar = eng::ui::ImageView::create("ui/ui_win_bar.png");
   bar->setAnchorPoint(eng::Vec2(0.5f, 1.f));
   bar->setScale(kBarScale);
   bar->setPosition(top);
+  bar->setScale9Enabled(true);
+  bar->ignoreContentAdaptWithSize(false);
+  bar->setContentSize(size);
   ui->addChild(bar, ResultPanel::kBarDepth);
   return bar;
+}
+
+// The outcome written on the plain banner in the player's language.
+void BannerTitle(eng::Node* banner, const std::string& locKey) {
+  const eng::Size size = banner->getContentSize();
+  eng::Label* title = eng::Label::createWithTTF(DataStore::GetInstance()->GetLocText(locKey),
+                                                DataStore::GetInstance()->fontName, kBannerTitleSize);
+  if (!title) return;
+  title->enableOutline(eng::Color4B(70, 45, 30, 255), 3);
+  title->setPosition(size.width / 2, size.height / 2);
+  ShrinkToWidth(title, size.width - 40.f);
+  banner->addChild(title, 1);
 }
 
 }  // namespace
@@ -73,22 +96,20 @@ ResultPanel::Panel ResultPanel::ShowVictory(eng::Node* ui) {
   banner->setAnchorPoint(eng::Vec2(0.5f, 0.f));
   banner->setPosition(visible.width / 2, visible.height - 20.f - banner->getContentSize().height);
   ui->addChild(banner, kBannerDepth);
-  // Tucked under the banner's lower half, ending just above the banner's buttons.
-  eng::ui::ImageView* bar =
-      Bar(ui, eng::Vec2(visible.width / 2, banner->getPositionY() + banner->getContentSize().height / 2));
-  bar->setScale9Enabled(true);
-  bar->ignoreContentAdaptWithSize(false);
-  bar->setContentSize(kVictoryBarSize);
+  BannerTitle(banner, "victory_banner");
+  // Tucked under the banner's lower half, reaching down past the banner's buttons.
+  eng::ui::ImageView* bar = Bar(ui, eng::Vec2(visible.width / 2, banner->getPositionY() + banner->getContentSize().height / 2),
+                                kVictoryBarSize);
   for (int star = 0; star < 3; ++star) {
-    Picture(bar, "ui/bluestar.png", eng::Vec2(kVictoryBarSize.width / 2 + 60.f * static_cast<float>(star - 1), 118.f),
-            kTextDepth);
+    Picture(bar, "ui/bluestar.png",
+            eng::Vec2(kVictoryBarSize.width / 2 + 60.f * static_cast<float>(star - 1), kVictoryBarSize.height - 82.f), kTextDepth);
   }
   return {banner, bar};
 }
 
 void ResultPanel::ShowRewards(const Panel& panel, int gold, int exp, int gems) {
   if (!panel.bar) return;
-  const float coinY = 100.f;
+  const float coinY = panel.bar->getContentSize().height - 100.f;
   const float expY = coinY - 78.f;
   Picture(panel.bar, "ui/win_coin_01.png", eng::Vec2(55.f, coinY), kTextDepth)->setScale(0.55f);
   Text(panel.bar, std::to_string(gold), kTextSize, eng::Vec2(95.f, coinY), eng::Vec2(0.f, 0.5f));
@@ -118,10 +139,11 @@ void ResultPanel::ShowGatheredItems(eng::Node* ui, const std::vector<std::string
 void ResultPanel::AddVictoryButtons(GameScene& scene, const Panel& panel) {
   if (!panel.banner) return;
   const float middle = panel.banner->getContentSize().width / 2;
-  eng::ui::Button* again = PanelButton(scene, panel.banner, "Play Again", eng::Vec2(middle, -170.f), &GameScene::playAgainCallback);
-  const float half = again->getContentSize().width / 2;
-  again->setPositionX(middle - half);
-  PanelButton(scene, panel.banner, "Next Level", eng::Vec2(middle + half, -170.f), &GameScene::playNextCallback);
+  const float half = kVictoryButtonWidth / 2;
+  PanelButton(scene, panel.banner, "Play Again", eng::Vec2(middle - half, -170.f), kVictoryButtonWidth,
+              &GameScene::playAgainCallback);
+  PanelButton(scene, panel.banner, "Next Level", eng::Vec2(middle + half, -170.f), kVictoryButtonWidth,
+              &GameScene::playNextCallback);
 }
 
 ResultPanel::Panel ResultPanel::ShowDefeat(eng::Node* ui, const std::string& message) {
@@ -133,23 +155,29 @@ ResultPanel::Panel ResultPanel::ShowDefeat(eng::Node* ui, const std::string& mes
   banner->setAnchorPoint(eng::Vec2(0.5f, 1.f));
   banner->setPosition(visible.width / 2, visible.height);
   ui->addChild(banner, kBannerDepth);
+  BannerTitle(banner, "defeat_banner");
   eng::ui::ImageView* bar =
-      Bar(ui, eng::Vec2(visible.width / 2, visible.height - banner->getContentSize().height / 2));
-  Text(bar, message, 42.f, eng::Vec2(bar->getContentSize().width / 2, 110.f), eng::Vec2(0.5f, 0.5f));
+      Bar(ui, eng::Vec2(visible.width / 2, visible.height - banner->getContentSize().height / 2), kDefeatBarSize);
+  eng::Label* text = Text(bar, message, 42.f, eng::Vec2(kDefeatBarSize.width / 2, kDefeatBarSize.height - 85.f),
+                          eng::Vec2(0.5f, 0.5f));
+  ShrinkToWidth(text, kDefeatBarSize.width - 40.f);
   return {banner, bar};
 }
 
+// Two rows inside the bar: the upgrade shortcuts side by side, the world map under them.
 void ResultPanel::AddDefeatButtons(GameScene& scene, const Panel& panel) {
   if (!panel.bar) return;
   const float middle = panel.bar->getContentSize().width / 2;
-  eng::ui::Button* strategy = PanelButton(scene, panel.bar, "Upgrade Wizard", eng::Vec2(middle, 60.f), &GameScene::gotoUpgradeCallback);
-  const float half = strategy->getContentSize().width / 2;
+  const float half = kDefeatButtonWidth * kDefeatButtonScale / 2;
+  eng::ui::Button* strategy = PanelButton(scene, panel.bar, "Upgrade Wizard", eng::Vec2(middle - half - 10.f, 125.f),
+                                          kDefeatButtonWidth, &GameScene::gotoUpgradeCallback);
   strategy->setName("strategy");
-  strategy->setPositionX(middle - half - 20.f);
-  eng::ui::Button* management =
-      PanelButton(scene, panel.bar, "Upgrade Character", eng::Vec2(middle + half + 20.f, 60.f), &GameScene::gotoUpgradeCallback);
+  eng::ui::Button* management = PanelButton(scene, panel.bar, "Upgrade Character", eng::Vec2(middle + half + 10.f, 125.f),
+                                            kDefeatButtonWidth, &GameScene::gotoUpgradeCallback);
   management->setName("management");
-  PanelButton(scene, panel.bar, "Go to World Map", eng::Vec2(middle, -30.f), &GameScene::menuBackCallback);
+  eng::ui::Button* worldMap =
+      PanelButton(scene, panel.bar, "Go to World Map", eng::Vec2(middle, 45.f), kDefeatButtonWidth, &GameScene::menuBackCallback);
+  for (eng::ui::Button* button : {strategy, management, worldMap}) button->setScale(kDefeatButtonScale);
 }
 
 void ResultPanel::ShowPortraits(eng::Node* ui, const std::string& heroLook, const std::string& enemyWizard, bool won) {

@@ -34,7 +34,7 @@ TEST_F(AutopilotTest, TurnsAutoBattleOnAndFiresEachSkillWhenItIsReady) {
   RunFrames(4);
   pilot->Think(0.f);
   EXPECT_FLOAT_EQ(game->meteoCharge, 0.f) << "the meteor went off";
-  EXPECT_TRUE(battle->isScheduled("meteor"));
+  EXPECT_TRUE(battle->isScheduled("meteor_1"));
 }
 
 TEST_F(AutopilotTest, HoldsTheLaserWhileThereIsManaAndATarget) {

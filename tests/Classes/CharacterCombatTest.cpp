@@ -246,6 +246,24 @@ TEST_F(CharacterCombatTest, AZeroHitShowsAWhiteZero) {
   EXPECT_TRUE(LabelsIn(layer).empty()) << "the number removes itself";
 }
 
+// Late-game hits reach thousands; they once printed as "1.05e+03".
+TEST_F(CharacterCombatTest, DamageNumbersKeepThreeDigitsBelowAThousandAndAreWholeFromThere) {
+  struct Case {
+    float amount;
+    const char* shown;
+  };
+  for (const Case& c : {Case{12.46f, " 12.5"}, Case{-30.f, "   30"}, Case{999.4f, "  999"}, Case{999.6f, " 1000"},
+                        Case{1050.f, " 1050"}, Case{123456.f, "123456"}}) {
+    EXPECT_EQ(Character::DamageText(c.amount), c.shown) << c.amount;
+  }
+  EnemyCharacter* dummy = Foe("dummy", 100.f);
+  dummy->maxHp = dummy->hp = 1e6f;
+  dummy->doDamage(1050.f, nullptr);
+  std::vector<eng::Label*> labels = LabelsIn(layer);
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0]->getString(), " 1050");
+}
+
 TEST_F(CharacterCombatTest, KnockbackOnlyForUnitsThatMove) {
   struct Case {
     float moveSpeed;

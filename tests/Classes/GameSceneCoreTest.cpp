@@ -3,12 +3,15 @@
 // the endless retreat.
 #include "GameSceneTestWorld.h"
 
+#include <cmath>  // whole pixels
+
 #include "Autopilot.h"
 #include "EnemyCharacter.h"
 #include "Level.h"
 #include "MsgDlg.h"
 #include "TempScene.h"
 #include "engine/Label.h"
+#include "engine/Renderer.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Button.h"
 
@@ -41,37 +44,54 @@ class GameSceneCoreTest : public SceneTest {
   }
 };
 
-TEST_F(GameSceneCoreTest, AHeroButtonPlacesTheHeroInTheSpawnAreaOnlyWhereTheViewAllowsIt) {
-  struct Case {
-    float layerX;
-    bool placed;
-    eng::Vec2 at;  // battle-layer position when placed
-  };
-  for (const Case& c : {Case{0.f, true, {255.f, 351.f}}, Case{-200.f, false, {}}}) {
+// The camera follows the wizard forward: a ready button still places its hero at its slot, and
+// only a point on the field outside the spawn area is refused.
+TEST_F(GameSceneCoreTest, AHeroButtonPlacesAtItsSlotWhereverTheViewIsAndTheFieldKeepsTheSpawnArea) {
+  for (float layerX : {0.f, -200.f, -900.f}) {
     SetFormation({"peter", "", "peter"});
     GameScene* battle = OpenStage(1);
     ASSERT_NE(battle, nullptr);
     game->spawnPower = 50.f;
     battle->heroCooldown[2] = 1.f;
-    battle->setPositionX(c.layerX);
+    battle->setPositionX(layerX);
     const size_t before = Heroes("peter").size();
     battle->spawnCallback(HeroButton(battle, 2), TouchType::ENDED);
     const std::vector<PlayerCharacter*> heroes = Heroes("peter");
-    if (c.placed) {
-      ASSERT_EQ(heroes.size(), before + 1);
-      EXPECT_NEAR(heroes.back()->getPositionX(), c.at.x, 0.5f);
-      EXPECT_NEAR(heroes.back()->getPositionY(), c.at.y, 0.5f);
-      EXPECT_FLOAT_EQ(game->spawnPower, 50.f - 13.f);
-      EXPECT_FLOAT_EQ(battle->heroCooldown[2], 0.f);
-      EXPECT_TRUE(battle->pendingHeroId.empty());
-    } else {
-      EXPECT_EQ(heroes.size(), before) << "layer x " << c.layerX;
-      EXPECT_FLOAT_EQ(game->spawnPower, 50.f) << "nothing is paid";
-      EXPECT_EQ(battle->pendingHeroId, "peter") << "the hero stays pending";
-      std::vector<std::string> texts = UiTexts(battle);
-      EXPECT_NE(std::find(texts.begin(), texts.end(), store->GetLocText("enemy_territory")), texts.end());
-    }
+    ASSERT_EQ(heroes.size(), before + 1) << "layer x " << layerX;
+    EXPECT_NEAR(heroes.back()->getPositionX(), 255.f, 0.5f);
+    EXPECT_NEAR(heroes.back()->getPositionY(), 351.f, 0.5f);
+    EXPECT_FLOAT_EQ(game->spawnPower, 50.f - 13.f);
+    EXPECT_FLOAT_EQ(battle->heroCooldown[2], 0.f);
+    EXPECT_TRUE(battle->pendingHeroId.empty());
   }
+  GameScene* battle = Battle();
+  battle->setPositionX(-200.f);
+  battle->pendingHeroId = "peter";
+  game->spawnPower = 50.f;
+  const size_t before = Heroes("peter").size();
+  battle->SpawnChar(eng::Vec2(255.f, 351.f));
+  EXPECT_EQ(Heroes("peter").size(), before) << "layer x 455 is past the 450-wide area";
+  EXPECT_FLOAT_EQ(game->spawnPower, 50.f) << "nothing is paid";
+  EXPECT_EQ(battle->pendingHeroId, "peter") << "the hero stays pending";
+  std::vector<std::string> texts = UiTexts(battle);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), store->GetLocText("enemy_territory")), texts.end());
+}
+
+TEST_F(GameSceneCoreTest, AMessageNearTheScreenEdgeIsMovedInWhole) {
+  GameScene* battle = OpenStage(1);
+  battle->pendingHeroId = "peter";
+  game->spawnPower = 50.f;
+  battle->setPositionX(-600.f);
+  battle->SpawnChar(eng::Vec2(5.f, 351.f));
+  std::vector<eng::Label*> labels;
+  for (eng::Node* child : battle->GetUiLayer()->getChildren()) {
+    auto* label = dynamic_cast<eng::Label*>(child);
+    if (label && label->getString() == store->GetLocText("enemy_territory")) labels.push_back(label);
+  }
+  ASSERT_EQ(labels.size(), 1u);
+  const eng::Rect box = labels[0]->getBoundingBox();
+  EXPECT_GE(box.getMinX(), 0.f);
+  EXPECT_LE(box.getMaxX(), 1280.f);
 }
 
 TEST_F(GameSceneCoreTest, TheSpawnAreaEdgesCountAsInside) {
@@ -142,6 +162,48 @@ TEST_F(GameSceneCoreTest, ATouchEndingInTheControlBandDoesNotMoveTheWizard) {
   }
 }
 
+// Columns of the frame that are black from top to bottom (the bars of show-all are none here).
+std::vector<int> BlackColumns(const eng::PixelBuffer& frame) {
+  std::vector<int> columns;
+  for (int x = 0; x < frame.width; ++x) {
+    int black = 0;
+    for (int y = 0; y < frame.height; ++y) {
+      const eng::Color4B c = frame.at(x, y);
+      if (c.r < 20 && c.g < 20 && c.b < 20) ++black;
+    }
+    if (black > frame.height * 8 / 10) columns.push_back(x);
+  }
+  return columns;
+}
+
+// At a fractional layer x the edges of the map's tiles opened a one-pixel seam: a black line down
+// the whole frame in about one frame in five while the camera followed the wizard.
+TEST_F(GameSceneCoreTest, TheFieldFollowsTheWizardOnWholePixelsWithoutASeam) {
+  eng::Director::destroyInstance();
+  eng::Director::initHeadless(1280, 720);
+  GameScene* battle = OpenStage(1);
+  Character* wizard = game->playerWizard;
+  ASSERT_NE(wizard, nullptr);
+  wizard->body->SetTransform(b2Vec2(1500.f / 32.f, wizard->body->GetPosition().y), 0.f);
+  eng::Director* director = eng::Director::getInstance();
+  int seams = 0;
+  float lastX = battle->getPositionX();
+  for (int frame = 0; frame < 60; ++frame) {
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(battle->getPositionX(), std::round(battle->getPositionX())) << "frame " << frame;
+    if (frame % 3 != 0) continue;
+    director->drawScene();
+    eng::PixelBuffer pixels;
+    ASSERT_TRUE(director->getRenderer()->readPixels(pixels));
+    const std::vector<int> columns = BlackColumns(pixels);
+    seams += static_cast<int>(columns.size());
+    EXPECT_TRUE(columns.empty()) << "frame " << frame << ", layer x " << battle->getPositionX() << ", column "
+                                 << (columns.empty() ? -1 : columns.front());
+  }
+  EXPECT_LT(battle->getPositionX(), lastX - 100.f) << "the camera did follow";
+  EXPECT_EQ(seams, 0);
+}
+
 TEST_F(GameSceneCoreTest, DraggingScrollsTheFieldWithinTheMap) {
   GameScene* battle = OpenStage(1);
   eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
@@ -193,12 +255,20 @@ class AutoBattleTest : public GameSceneCoreTest {
     GameScene* battle = OpenStage(2);
     game->autoBattle = true;
     game->spawnPower = game->maxSpawnPower;
+    ReadyEverySlot(battle);
     return battle;
   }
+  static void ReadyEverySlot(GameScene* battle) { battle->heroCooldown.fill(1.f); }
 };
 
-TEST_F(AutoBattleTest, SendsTheFormationRoundRobinAtItsSlotsWithoutCooldowns) {
+// Auto battle (and so the autopilot) presses as a player would: at the slot, paying spawn power,
+// waiting for the slot's cool-down.
+TEST_F(AutoBattleTest, SendsTheFormationRoundRobinAtItsSlotsAsAPress) {
   GameScene* battle = OpenWithFormation({"peter", "", "tobin"});
+  battle->heroCooldown[0] = 0.5f;
+  battle->UpdateAutoBattle(0.f);
+  EXPECT_EQ(battle->autoSlot, 0) << "waits for the slot's cool-down";
+  battle->heroCooldown[0] = 1.f;
   const size_t peters = Heroes("peter").size();
   battle->UpdateAutoBattle(0.f);
   ASSERT_EQ(Heroes("peter").size(), peters + 1);
@@ -243,13 +313,16 @@ TEST_F(AutoBattleTest, NeverSendsFlyersNorAThirdArcherOfOneId) {
   ASSERT_EQ(Heroes("lina").size(), 1u) << "the formation's own";
   for (int tick = 0; tick < 24; ++tick) {
     game->spawnPower = game->maxSpawnPower;
+    ReadyEverySlot(battle);
     battle->UpdateAutoBattle(0.f);
   }
   EXPECT_EQ(Heroes("pip").size(), pips);
   EXPECT_EQ(Heroes("lina").size(), 2u);
 }
 
-TEST_F(GameSceneCoreTest, TheQuitDialogPausesAndCancellingResumesAtTheChosenSpeed) {
+// The battle holds still while the question is asked, but the question itself fades in on real
+// time: a paused battle once froze the fade and showed an empty panel.
+TEST_F(GameSceneCoreTest, TheQuitDialogPausesTheFieldShowsItsQuestionAndCancellingResumesAtTheChosenSpeed) {
   struct Case {
     bool fast;
     float resumed;
@@ -257,23 +330,47 @@ TEST_F(GameSceneCoreTest, TheQuitDialogPausesAndCancellingResumesAtTheChosenSpee
   };
   for (const Case& c : {Case{true, 1.3f, "2x"}, Case{false, 1.f, "1x"}}) {
     store->SetValueInt("is_fast", c.fast ? 1 : 0);
+    SetFormation({"peter"});
     GameScene* battle = OpenStage(1);
     EXPECT_FLOAT_EQ(TimeScale(), c.resumed);
+    RunSeconds(6.f);  // combat under way
     battle->menuBackCallback(battle->hud.backButton, TouchType::ENDED);
-    EXPECT_FLOAT_EQ(TimeScale(), 0.f);
+    EXPECT_TRUE(battle->IsBattlePaused());
     std::vector<MsgDlg*> dialogs;
     Collect(battle->GetUiLayer(), dialogs);
     ASSERT_EQ(dialogs.size(), 1u);
+    std::vector<eng::Label*> texts;
+    Collect(dialogs[0], texts);
+    eng::Label* question = nullptr;
+    for (eng::Label* text : texts) {
+      if (text->getString() == store->GetLocText("ask_quit")) question = text;
+    }
+    ASSERT_NE(question, nullptr);
     const float clock = battle->battleClock;
-    RunSeconds(1.f);
+    ASSERT_FALSE(game->listEnemy.empty());
+    const eng::Vec2 enemyAt = game->listEnemy.front()->getPosition();
+    const float spawnPower = game->spawnPower;
+    RunSeconds(1.1f);
+    EXPECT_EQ(question->getOpacity(), 255) << "the question has faded in";
     EXPECT_FLOAT_EQ(battle->battleClock, clock) << "paused";
+    EXPECT_EQ(game->listEnemy.front()->getPosition(), enemyAt);
+    EXPECT_FLOAT_EQ(game->spawnPower, spawnPower);
+    const size_t heroes = game->listPlayer.size();
+    battle->heroCooldown[0] = 1.f;
+    game->spawnPower = 50.f;
+    Tap(HeroButton(battle, 0)->convertToWorldSpaceAR(eng::Vec2()));
+    EXPECT_EQ(game->listPlayer.size(), heroes) << "the controls wait while the question is open";
     Tap(dialogs[0]->noButton->convertToWorldSpaceAR(eng::Vec2()));
+    EXPECT_FALSE(battle->IsBattlePaused());
     EXPECT_FLOAT_EQ(TimeScale(), c.resumed);
     EXPECT_EQ(battle->hud.speedButton->getTitleText(), c.title);
     RunFrames(1);
+    EXPECT_GT(battle->battleClock, clock) << "running again";
     dialogs.clear();
     Collect(battle->GetUiLayer(), dialogs);
     EXPECT_TRUE(dialogs.empty());
+    Tap(HeroButton(battle, 0)->convertToWorldSpaceAR(eng::Vec2()));
+    EXPECT_EQ(game->listPlayer.size(), heroes + 1) << "and the buttons answer again";
   }
 }
 

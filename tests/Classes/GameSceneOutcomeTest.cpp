@@ -9,6 +9,8 @@
 #include "HomeScene.h"
 #include "Level.h"
 #include "MapScene.h"
+#include "MsgDlg.h"
+#include "engine/Label.h"
 #include "engine/ui/Button.h"
 
 namespace {
@@ -195,14 +197,41 @@ TEST_F(GameSceneOutcomeTest, PlayAgainAndNextLevelStartTheirStageFromTheWorldMap
 TEST_F(GameSceneOutcomeTest, ADefeatReturnsToTheWorldMapAfterTenSecondsWithoutAutoBattle) {
   GameScene* battle = OpenStage(2);
   game->autoBattle = true;
+  battle->toggleAutoBattleCallback(battle->hud.autoButton, TouchType::ENDED);
+  battle->toggleAutoBattleCallback(battle->hud.autoButton, TouchType::ENDED);
+  ASSERT_TRUE(battle->hud.autoGlow->isVisible());
   battle->LooseGame(0.f);
   EXPECT_FALSE(game->autoBattle);
+  EXPECT_FALSE(battle->hud.autoGlow->isVisible()) << "the button shows auto battle off";
   EXPECT_NE(PanelButton(battle, "Upgrade Wizard"), nullptr);
   EXPECT_NE(PanelButton(battle, "Upgrade Character"), nullptr);
   RunSeconds(9.9f);
   EXPECT_NE(Battle(), nullptr);
   RunSeconds(0.2f);
   EXPECT_NE(Running<MapScene>(), nullptr);
+}
+
+// The defeat panel's "World Map" asks first; the question once stayed blank and the automatic
+// return froze behind it.
+TEST_F(GameSceneOutcomeTest, TheDefeatPanelsWorldMapAsksVisiblyAndTheReturnKeepsCounting) {
+  GameScene* battle = OpenStage(2);
+  battle->LooseGame(0.f);
+  eng::ui::Button* worldMap = PanelButton(battle, "Go to World Map");
+  ASSERT_NE(worldMap, nullptr);
+  RunSeconds(2.f);
+  Tap(worldMap->convertToWorldSpaceAR(eng::Vec2()));
+  std::vector<MsgDlg*> dialogs;
+  Collect(battle->GetUiLayer(), dialogs);
+  ASSERT_EQ(dialogs.size(), 1u);
+  std::vector<eng::Label*> texts;
+  Collect(dialogs[0], texts);
+  RunSeconds(1.1f);
+  bool asked = false;
+  for (eng::Label* text : texts) asked |= text->getString() == store->GetLocText("ask_quit") && text->getOpacity() == 255;
+  EXPECT_TRUE(asked) << "the question shows";
+  EXPECT_FALSE(battle->IsBattlePaused());
+  RunSeconds(7.1f);
+  EXPECT_NE(Running<MapScene>(), nullptr) << "ten seconds after the defeat";
 }
 
 TEST_F(GameSceneOutcomeTest, AnEndlessVictoryClimbsAFloorWithoutGems) {

@@ -171,6 +171,32 @@ TEST_F(GameSceneSkillsTest, OnlyTwoManaPotionsServeOneBattleEvenAfterTheReEnable
   EXPECT_FALSE(ItemButton(battle, "mp_potion")->isEnabled()) << "the 10 s re-enable leaves it off";
 }
 
+// A mana potion refills the meteor while one is still falling: the new volley once restarted the
+// old one's timer and cut it short.
+TEST_F(GameSceneSkillsTest, ASecondMeteorFallsBesideTheFirstAndEachFiresItsFullVolley) {
+  store->SetValueInt("meteo_level", 1);
+  GameScene* battle = OpenStage(1);
+  const int perVolley = GlobalSkills::MeteorFireballs(1);
+  std::map<int, int> shots;  // fireball id -> first frame seen
+  auto count = [&](int frames) {
+    for (int frame = 0; frame < frames; ++frame) {
+      RunFrames(1);
+      for (eng::Node* child : battle->getChildren()) {
+        auto* shot = dynamic_cast<Projectile*>(child);
+        if (shot && shot->kind == 16) shots.emplace(shot->id, frame);
+      }
+    }
+  };
+  FillCharges();
+  battle->globalSkillCallback(nullptr, TouchType::ENDED);
+  count(60);  // a second in, five fireballs out
+  FillCharges();
+  battle->globalSkillCallback(nullptr, TouchType::ENDED);
+  count(8 * 60);
+  EXPECT_EQ(static_cast<int>(shots.size()), 2 * perVolley);
+  EXPECT_EQ(battle->meteorShots, perVolley) << "the latest volley's count";
+}
+
 TEST_F(GameSceneSkillsTest, ASpeedPotionDoublesTheHeroesOnceAndEndsAfterTwentySeconds) {
   store->SetValueInt("num_speed_potion", 1);
   GameScene* battle = OpenStage(1);
@@ -187,12 +213,29 @@ TEST_F(GameSceneSkillsTest, ASpeedPotionDoublesTheHeroesOnceAndEndsAfterTwentySe
   RunSeconds(19.8f);
   EXPECT_FLOAT_EQ(fast->speedFactor, 2.f);
   RunSeconds(0.4f);
-  for (PlayerCharacter* player : game->listPlayer) {
-    EXPECT_FLOAT_EQ(player->speedFactor, 1.f) << player->name;
-    if (player->skeleton) {
-      EXPECT_EQ(player->skeleton->getColor(), eng::Color3B::WHITE) << player->name;
-    }
-  }
+  EXPECT_FLOAT_EQ(fast->speedFactor, 1.f);
+  EXPECT_EQ(fast->skeleton->getColor(), eng::Color3B::WHITE);
+  EXPECT_FLOAT_EQ(other->speedFactor, 3.f) << "the potion ends only what it began";
+}
+
+// A second potion 10 s into the first once replaced the first's end, which then never came.
+TEST_F(GameSceneSkillsTest, TwoSpeedPotionsEachEndTwentySecondsAfterTheirOwnUse) {
+  store->SetValueInt("num_speed_potion", 2);
+  GameScene* battle = OpenStage(1);
+  battle->unschedule("start_combat");
+  PlayerCharacter* first = Heroes("peter").front();
+  UseItem(battle, "speed_potion");
+  RunSeconds(10.f);
+  PlayerCharacter* second = PlayerCharacter::create("tobin", eng::Vec2(300.f, 300.f), false, 1.f);
+  battle->addChild(second);
+  UseItem(battle, "speed_potion");
+  EXPECT_FLOAT_EQ(second->speedFactor, 2.f);
+  RunSeconds(10.2f);
+  EXPECT_FLOAT_EQ(first->speedFactor, 1.f) << "the first potion's end";
+  EXPECT_FLOAT_EQ(second->speedFactor, 2.f) << "the second still runs";
+  RunSeconds(10.f);
+  EXPECT_FLOAT_EQ(second->speedFactor, 1.f) << "the second potion's end";
+  EXPECT_EQ(second->skeleton->getColor(), eng::Color3B::WHITE);
 }
 
 TEST_F(GameSceneSkillsTest, FruitAddsSpawnPowerUpToTheCapAndAnEmptyItemDoesNothing) {

@@ -1,5 +1,6 @@
 // NPC dialogue, the ally offer, the enhancement list, and the yes/no dialog's layout.
 #include "BattleTestWorld.h"
+#include "EnemyCharacter.h"
 #include "MsgDlg.h"
 #include "Npc.h"
 #include "PlayerCharacter.h"
@@ -40,6 +41,31 @@ TEST_F(NpcDialogueTest, TheFirstLineShowsAtOnceAndTapsStepThroughTheRest) {
   EXPECT_EQ(npc->speechText->getString(), "Hello there");
   npc->TouchCallback(nullptr, TouchType::ENDED);
   EXPECT_EQ(ui->getChildByName("dlg"), offer) << "later taps do nothing";
+}
+
+// Facing right flips the NPC's x scale; what it says (and its HP bar) must still read left to
+// right on screen, whichever way it faces and whenever the line was shown.
+TEST_F(NpcDialogueTest, SpeechAndTheHpBarReadLeftToRightWhicheverWayTheNpcFaces) {
+  Npc* npc = Sage({"line_one", "ally_refuse"});
+  npc->holdPosition = false;
+  npc->unschedule("find_target");
+  EnemyCharacter* foe = Add(EnemyCharacter::create("dummy", eng::Vec2(900.f, 300.f), 1, false, 1.f));
+  foe->holdPosition = true;
+  RunFrames(2);
+  auto worldScaleX = [npc](eng::Node* label) { return label->getScaleX() * npc->getScaleX(); };
+  for (bool faceRight : {true, false, true}) {
+    npc->targetId = faceRight ? foe->id : 0;
+    npc->moveDir.Set(faceRight ? 1.f : -1.f, 0.f);
+    npc->move(battletest::kFrame);
+    EXPECT_FLOAT_EQ(npc->getScaleX(), faceRight ? -1.f : 1.f);
+    ASSERT_NE(npc->speechText, nullptr);
+    EXPECT_GT(worldScaleX(npc->speechText), 0.f) << (faceRight ? "facing right" : "facing left");
+    ASSERT_NE(npc->hpLabel, nullptr);
+    EXPECT_GT(worldScaleX(npc->hpLabel), 0.f);
+  }
+  npc->TouchCallback(nullptr, TouchType::ENDED);  // a new line while facing right
+  EXPECT_EQ(npc->speechText->getString(), "Maybe later");
+  EXPECT_GT(worldScaleX(npc->speechText), 0.f);
 }
 
 TEST_F(NpcDialogueTest, AnEnhanceKeyIsUsedUpSilently) {

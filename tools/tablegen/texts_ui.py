@@ -184,6 +184,10 @@ UI = {
     "inventory": ("Owned: ", "보유: "),
     "do_upgrade": ("Upgrade", "강화하기"),
     "choose_upgrade": ("Pick an upgrade first.", "먼저 강화할 항목을 고르세요."),
+    # battle: outcome banners and the auto-battle button, written over plain art
+    "victory_banner": ("VICTORY", "승리"),
+    "defeat_banner": ("DEFEAT", "패배"),
+    "auto_button": ("AUTO", "자동"),
 }
 
 DUNGEONS = {

@@ -57,7 +57,8 @@ SpineAsset buildTower(const Look& l, float k) {
   sk.bone("tower", "root", 0, 0);
   sk.bone("flag", "tower", 0, idol ? 190 : 206);
   sk.bone("fire_pos", "tower", 0, idol ? 156 : 118);
-  sk.bone("hp", "root", 0, idol ? 210 : 300);
+  // The tower's HP bar sits on its battlements, not up in the air above the flag.
+  sk.bone("hp", "root", 0, idol ? 210 : 236);
   sk.slot("tower", "tower", "tower");
   part(a, "tower", towerBody(l, k * l.size));
   if (!idol) {

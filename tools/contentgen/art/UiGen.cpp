@@ -50,6 +50,16 @@ Canvas button(int w, int h, Rgba face, const Symbol& symbol, bool pressed = fals
   return c;
 }
 
+// An answer button: the icon sits in the left end, leaving the rest of the face for a caption the
+// game draws in the player's language (the face stretches between the ends).
+Canvas answerButton(int w, int h, Rgba face, const Symbol& symbol, bool pressed) {
+  Canvas c = plate(w, h, face, std::min(w, h) * 0.28f, pressed);
+  Sketch s(-h * 0.5f, -h * 0.5f, h * 0.5f, h * 0.5f, 1.0f);
+  symbol(s, h * 0.22f);
+  c.draw(s.canvas(), int(h * 0.42f - s.canvas().width() * 0.5f), int(h * 0.5f - s.canvas().height() * 0.5f) + (pressed ? 2 : 0));
+  return c;
+}
+
 Symbol label(const std::string& text, int size) {
   return [text, size](Sketch& s, float) {
     const Canvas t = renderText(text, size, kWhiteText, kBorder, 3);
@@ -215,6 +225,11 @@ void buttons(Context& ctx) {
     const bool yesNo = std::string(b.name) == "ui_yes" || std::string(b.name) == "ui_no";
     const std::string normal = yesNo ? std::string(b.name) + "_01" : b.name;
     const std::string pressed = yesNo ? std::string(b.name) + "_02" : std::string(b.name) + "_s";
+    if (yesNo) {
+      save(ctx, "ui/" + normal + ".png", answerButton(b.w, b.h, b.face, shapeSymbol(b.symbol), false));
+      save(ctx, "ui/" + pressed + ".png", answerButton(b.w, b.h, b.face, shapeSymbol(b.symbol), true));
+      continue;
+    }
     save(ctx, "ui/" + normal + ".png", button(b.w, b.h, b.face, shapeSymbol(b.symbol), false, b.round));
     save(ctx, "ui/" + pressed + ".png", button(b.w, b.h, b.face, shapeSymbol(b.symbol), true, b.round));
   }
@@ -235,8 +250,9 @@ void buttons(Context& ctx) {
   save(ctx, "ui/soundoff.png", button(90, 90, grey, off("speaker"), false, true));
   save(ctx, "ui/songoff.png", button(90, 90, grey, off("note"), false, true));
   save(ctx, "ui/facebook.png", button(90, 90, Rgba::hex(0x3b5998), label("f", 54), false, true));
-  save(ctx, "ui/button_auto.png", button(130, 70, green, label("AUTO", 28)));
-  save(ctx, "ui/button_auto_1.png", button(130, 70, grey, label("AUTO", 28), true));
+  // Plain faces: the game writes "AUTO" over them in the player's language.
+  save(ctx, "ui/button_auto.png", button(130, 70, green, nullptr));
+  save(ctx, "ui/button_auto_1.png", button(130, 70, grey, nullptr, true));
   save(ctx, "ui/button_blank.png", button(130, 70, blue, nullptr));
   save(ctx, "ui/levelup_bg.png", button(180, 70, orange, nullptr));
   save(ctx, "ui/ui_board_s.png", button(340, 80, blue, nullptr));
@@ -317,9 +333,9 @@ void panels(Context& ctx) {
   bg.fill(Path::roundRect(0, 0, 1280, 720, 0), Paint::linear({0, 0}, Rgba::hex(0x9fd8f0), {0, 720}, Rgba::hex(0xe8f4d8)));
   for (int i = 0; i < 12; ++i) bg.fill(Path::circle(110.0f * i + 40, 660 + 30 * (i % 3), 90), Rgba::hex(0xbfe4a8, 0.7f));
   save(ctx, "ui/ui_background.png", bg);
-  for (const auto& [name, text, colour] : {std::tuple{"ui_victory", "VICTORY", 0xf2c640u}, std::tuple{"ui_lose", "DEFEAT", 0x8a8aa0u}}) {
-    Canvas b = button(520, 130, Rgba::hex(colour), label(text, 64), false, false);
-    save(ctx, std::string("ui/") + name + ".png", b);
+  // Plain banners: the game writes the outcome over them in the player's language.
+  for (const auto& [name, colour] : {std::pair{"ui_victory", 0xf2c640u}, std::pair{"ui_lose", 0x8a8aa0u}}) {
+    save(ctx, std::string("ui/") + name + ".png", button(520, 130, Rgba::hex(colour), nullptr, false, false));
   }
   Canvas white(32, 32);
   white.fill(Path::roundRect(0, 0, 32, 32, 0), Rgba::hex(0xffffff));
