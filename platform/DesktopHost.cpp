@@ -13,6 +13,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/MixerAudioBackend.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/ScreenCapture.h"
@@ -75,6 +76,7 @@ class DesktopHost {
     }
     setUpTerminalLog(options_);
     setUpFiles(options_);
+    if (options_.seed) eng::ParticleSystem::seedEmitters(static_cast<unsigned long>(*options_.seed));
     openDisplay();
     if (!launch(makeApplication)) {
       shutDown();
