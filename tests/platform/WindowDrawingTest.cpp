@@ -142,16 +142,17 @@ void expectSamePicture(const std::string& headlessPath, const std::string& windo
   EXPECT_LT(d.worst, kMaxTileDifference) << what << ": the tile at pixel (" << d.x << ", " << d.y
                                          << ") differs by " << d.worst << " in its average colour; compare "
                                          << headlessPath << " with " << windowPath;
-  std::cerr << what << ": worst tile (" << d.x << ", " << d.y << ") " << d.worst << "\n";
 }
 
 std::string program() { return BRIMVALE_BINARY_DIR "/brimvale"; }
 
-// The command line of a run: the same seeded start, headless or in the X server's window.
+// The command line of a run: the same seeded start, headless or in the X server's window (with
+// SDL's render driver of that name, or its default).
 std::string runCommand(const TempDir& dir, const std::string& name, const std::string& display,
-                       const std::string& arguments) {
+                       const std::string& arguments, const std::string& driver = "") {
   const std::string where = display.empty() ? " --headless" : " --fixed-step";
-  const std::string env = display.empty() ? "" : "env -u SDL_VIDEODRIVER DISPLAY=" + display + " ";
+  std::string env = display.empty() ? "" : "env -u SDL_VIDEODRIVER DISPLAY=" + display + " ";
+  if (!display.empty() && !driver.empty()) env += "SDL_RENDER_DRIVER=" + driver + " ";
   return env + program() + where + " --seed 5 --lang en --device-id window-test --save-dir " + dir.file(name + "-save") +
          " --script " + dir.file(name + ".txt") + " " + arguments + " >" + dir.file(name + ".out") + " 2>&1";
 }
@@ -168,19 +169,20 @@ struct Moments {
   }
 };
 
-void compareRuns(const XServer& x, const std::string& arguments, const Moments& moments, const std::string& what) {
-  TempDir dir(what);
+void compareRuns(const XServer& x, const std::string& arguments, const Moments& moments, const std::string& what,
+                 const std::string& driver) {
+  TempDir dir(what + "-" + driver);
   for (const std::string name : {"headless", "window"}) {
     ASSERT_TRUE(eng::FileUtils::writeFile(dir.file(name + ".txt"), moments.script(dir, name)));
     const std::string display = name == std::string("window") ? x.display() : "";
-    const int status = exitStatus(std::system(runCommand(dir, name, display, arguments).c_str()));
+    const int status = exitStatus(std::system(runCommand(dir, name, display, arguments, driver).c_str()));
     std::string output;
     eng::FileUtils::readFile(dir.file(name + ".out"), output);
     ASSERT_EQ(status, 0) << what << " " << name << ":\n" << output;
   }
   std::string log;
   eng::FileUtils::readFile(dir.file("window-save") + "/brimvale.log", log);
-  EXPECT_NE(log.find("renderer"), std::string::npos) << "the window run opened no window:\n" << log;
+  EXPECT_NE(log.find(driver + " renderer"), std::string::npos) << "the window run opened no " << driver << " window:\n" << log;
   EXPECT_EQ(log.find("[error]"), std::string::npos) << "the window run logged errors:\n" << log;
   for (double s : moments.seconds) {
     const std::string at = std::to_string(s);
@@ -198,13 +200,19 @@ class WindowDrawing : public ::testing::Test {
   XServer x_;
 };
 
-TEST_F(WindowDrawing, AStageLooksInTheWindowAsItDoesHeadless) {
-  compareRuns(x_, "--stage 1 --autopilot", Moments{{1.5, 6.0, 12.0}}, "stage1");
+// SDL's window renderers a player's machine may pick (its software one draws as headless does:
+// the demo covers it).
+class StageInWindow : public WindowDrawing, public ::testing::WithParamInterface<const char*> {};
+class DemoInWindow : public WindowDrawing, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StageInWindow, LooksAsItDoesHeadless) {
+  compareRuns(x_, "--stage 1 --autopilot", Moments{{1.5, 6.0, 12.0}}, "stage1", GetParam());
 }
 
-TEST_F(WindowDrawing, TheDemoSceneLooksInTheWindowAsItDoesHeadless) {
-  compareRuns(x_, "--demo", Moments{{0.5, 2.0}}, "demo");
-}
+TEST_P(DemoInWindow, LooksAsItDoesHeadless) { compareRuns(x_, "--demo", Moments{{0.5, 2.0}}, "demo", GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, StageInWindow, ::testing::Values("opengl", "opengles2"));
+INSTANTIATE_TEST_SUITE_P(Renderers, DemoInWindow, ::testing::Values("opengl", "opengles2", "software"));
 
 // What the X server shows, not only what the renderer reads back.
 TEST_F(WindowDrawing, TheScreenShowsWhatHeadlessDraws) {
