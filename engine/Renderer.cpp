@@ -245,6 +245,13 @@ bool offScreen(const Bounds& b, const SDL_FRect& clip) {
   return b.maxX < clip.x || b.minX > clip.x + clip.w || b.maxY < clip.y || b.minY > clip.y + clip.h;
 }
 
+// Positions on a 1/256-pixel grid: exact in float, so two pictures meeting at an edge get exact
+// whole-pixel widths (SDL's software blitter truncates a width of 79.99999 to 79, leaving a gap).
+Vec2 onPixelGrid(const Vec2& p) {
+  constexpr float kSteps = 256.f;
+  return Vec2(std::round(p.x * kSteps) / kSteps, std::round(p.y * kSteps) / kSteps);
+}
+
 // Reaching past the guard band around the clip: too big for SDL to draw as it is.
 bool beyondGuardBand(const Bounds& b, const SDL_FRect& clip) {
   return b.minX < clip.x - kGuardBandPixels || b.maxX > clip.x + clip.w + kGuardBandPixels ||
@@ -496,7 +503,7 @@ void Renderer::draw(Texture2D* texture, const Vertex* vertices, int vertexCount,
   std::vector<SDL_Vertex>& conv = b.converted;
   conv.resize(size_t(vertexCount));
   for (int i = 0; i < vertexCount; ++i) {
-    Vec2 p = designToPixel(vertices[i].position);
+    Vec2 p = onPixelGrid(designToPixel(vertices[i].position));
     const Vec2& uv = vertices[i].texCoord;
     conv[size_t(i)] = SDL_Vertex{SDL_FPoint{p.x, p.y}, vertexColor(vertices[i].color, how),
                                  SDL_FPoint{std::clamp(uv.x, 0.f, 1.f), std::clamp(uv.y, 0.f, 1.f)}};

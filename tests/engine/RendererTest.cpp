@@ -5,6 +5,7 @@
 #include <SDL.h>  // a two-colour picture
 
 #include <memory>  // owned headless renderers
+#include <vector>  // tile vertices
 
 #include "EngineTestSupport.h"
 #include "engine/LayerColor.h"
@@ -183,5 +184,35 @@ TEST_F(BlendTest, TurnedPicturesAreDrawnTurned) {
     EXPECT_TRUE(near(at(pixels, centre.x + c.blueAt.x, centre.y + c.blueAt.y), Color4B::BLUE))
         << c.rotation << " degrees: " << at(pixels, centre.x + c.blueAt.x, centre.y + c.blueAt.y);
     x += 200;
+  }
+}
+
+TEST_F(BlendTest, TilesSideBySideLeaveNoGapWhereverTheCameraStands) {
+  // Map tiles 80 pixels wide scrolled by a fraction of a pixel: their shared edge once came out
+  // at 79.99999 pixels of width, which SDL's blitter cut to 79, leaving a black column.
+  Texture2D* white = Sprite::create("white.png")->getTexture();
+  Renderer* renderer = director->getRenderer();
+  for (float scroll : {92.5187f, 0.5f, 37.25f, 1.49f}) {
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+    for (int tile = 0; tile < 18; ++tile) {
+      const float left = float(tile * 80) - scroll, right = left + 80.f;
+      const int base = int(vertices.size());
+      for (const Vertex& v : {Vertex{Vec2(left, 0), Color4B::WHITE, Vec2(0, 1)}, Vertex{Vec2(right, 0), Color4B::WHITE, Vec2(1, 1)},
+                              Vertex{Vec2(right, 720), Color4B::WHITE, Vec2(1, 0)}, Vertex{Vec2(left, 720), Color4B::WHITE, Vec2(0, 0)}}) {
+        vertices.push_back(v);
+      }
+      for (int k : Renderer::kQuadIndices) indices.push_back(base + k);
+    }
+    renderer->beginFrame();
+    renderer->drawTriangles(white, vertices.data(), int(vertices.size()), indices.data(), int(indices.size()),
+                            BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    renderer->endFrame();
+    PixelBuffer pixels;
+    ASSERT_TRUE(renderer->readPixels(pixels));
+    for (int x = 0; x < 1280; ++x) {
+      ASSERT_TRUE(near(pixels.at(x, 360), Color4B::WHITE)) << "scrolled " << scroll << ": column " << x << " is "
+                                                           << pixels.at(x, 360);
+    }
   }
 }
