@@ -113,6 +113,8 @@ void setLogLevel(LogLevel level) { state().minLevel = level; }
 
 void setTerminalLogLevel(LogLevel level) { state().terminalLevel = level; }
 
+LogLevel terminalLogLevel() { return state().terminalLevel; }
+
 void flushRepeatedLogLines() {
   LogState& s = state();
   for (const std::string& text : s.repeatOrder) {

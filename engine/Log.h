@@ -17,6 +17,7 @@ enum class LogLevel { Debug = 0, Info = 1, Warn = 2, Error = 3 };
 void setLogLevel(LogLevel level);
 // The terminal shows lines from this level up (default Warn).
 void setTerminalLogLevel(LogLevel level);
+LogLevel terminalLogLevel();
 // Also append every line to this file; an empty path stops file logging. First the counts of
 // repeated lines are written (and forgotten) where the lines went so far.
 void setLogFile(const std::string& path);
