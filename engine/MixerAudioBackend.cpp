@@ -4,6 +4,9 @@
 #include <cmath>      // lround for volumes and pitch keys
 #include <cstring>    // memcpy of resampled frames
 
+#include <fcntl.h>   // /dev/null for the sound library's own chatter
+#include <unistd.h>  // dup, dup2
+
 #include <SDL2/SDL.h>  // the audio subsystem, SDL_malloc
 
 #include "engine/Log.h"
@@ -55,16 +58,48 @@ void closeAudio() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// The sound library prints its own lines straight to stderr while it looks for a device (a
+// dozen on a machine without one); they are kept off a quiet terminal. SDL's reason still
+// reaches the log.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    if (terminalLogLevel() <= LogLevel::Debug) return;
+    fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+template <typename Call>
+int quietly(Call call) {
+  QuietStderr quiet;
+  return call();
+}
+
 }  // namespace
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  if (quietly([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) {
     logWarn("no audio device (%s); sound is off", SDL_GetError());
     return nullptr;
   }
   if ((Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG) & MIX_INIT_MP3) == 0) logWarn("audio: no MP3 decoder (%s)", Mix_GetError());
   // Signed 16-bit samples so that pitched copies can be made by hand.
-  if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (quietly([] { return Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, 1024); }) != 0) {
     logWarn("cannot open the audio device (%s); sound is off", Mix_GetError());
     closeAudio();
     return nullptr;

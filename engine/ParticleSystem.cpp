@@ -4,6 +4,7 @@
 
 #include <algorithm>  // clamp, max
 #include <cmath>      // sin/cos of emission angles
+#include <optional>   // the repeatable emitter seeds, when set
 
 #include "engine/Texture2D.h"
 
@@ -114,6 +115,22 @@ T* finishCreate(T* system, int count) {
 
 ParticleSystem* ParticleSystem::createWithTotalParticles(int count) { return finishCreate(new (std::nothrow) ParticleSystem(), count); }
 
+namespace {
+// Unset: every emitter seeds from the device; set: emitters take this and the numbers after it.
+std::optional<unsigned long>& emitterSeeds() {
+  static std::optional<unsigned long> next;
+  return next;
+}
+}  // namespace
+
+void ParticleSystem::seedEmitters(unsigned long seed) { emitterSeeds() = seed; }
+
+unsigned long ParticleSystem::nextEmitterSeed() {
+  std::optional<unsigned long>& next = emitterSeeds();
+  if (!next) return std::random_device{}();
+  return (*next)++;
+}
+
 ParticleSystem::~ParticleSystem() {
   if (texture_) texture_->release();
 }
@@ -124,7 +141,7 @@ bool ParticleSystem::initWithTotalParticles(int count) {
   setTotalParticles(count);
   setTexture(nullptr);
   setAnchorPoint(Vec2(0.5f, 0.5f));
-  random_.seed(std::random_device{}());
+  random_.seed(nextEmitterSeed());
   scheduleUpdate();
   return true;
 }

@@ -21,6 +21,9 @@ class ParticleSystem : public Node {
   ~ParticleSystem() override;
   bool init() override;
   virtual bool initWithTotalParticles(int count);
+  // Emitters made from now on draw repeatable streams (this seed, then one more for each new
+  // emitter) instead of the device's randomness: a seeded run shows the same particles.
+  static void seedEmitters(unsigned long seed);
 
   // A missing texture falls back to a soft round dot.
   void setTexture(Texture2D* texture);
@@ -94,6 +97,7 @@ class ParticleSystem : public Node {
   void emitFor(float dt);
   void emit();
   void advanceParticles(float dt);
+  static unsigned long nextEmitterSeed();
   float random11();
   // base plus or minus var, at random.
   float varied(float base, float var);

@@ -102,6 +102,28 @@ void clipAgainst(std::vector<SDL_Vertex>& poly, bool vertical, float edge, bool 
   poly.swap(out);
 }
 
+// A picture turned a quarter (or three quarters) within an upright quad: its texture's x runs
+// along the screen's y. SDL's software renderer takes any two triangles sharing an upright
+// rectangle's diagonal for a blit, and its blitter can only mirror: it would draw it unturned.
+// Rotated corners miss their column by float noise (cos 90 degrees is not 0), hence the slack.
+bool isTurned(const SDL_Vertex* q) {
+  auto same = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
+  for (int i = 0; i < 4; ++i) {
+    for (int j = i + 1; j < 4; ++j) {
+      if (same(q[i].position.x, q[j].position.x) && q[i].tex_coord.x != q[j].tex_coord.x) return true;
+      if (same(q[i].position.y, q[j].position.y) && q[i].tex_coord.y != q[j].tex_coord.y) return true;
+    }
+  }
+  return false;
+}
+
+// Four triangles meeting at the centre: never taken for a blit.
+constexpr std::array<int, 12> kCentreFan = {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
+
+SDL_Vertex centreOf(const SDL_Vertex* q) {
+  return lerpVertex(lerpVertex(q[0], q[1], 0.5f), lerpVertex(q[3], q[2], 0.5f), 0.5f);
+}
+
 // The software renderer fills an untextured blitted rectangle with plain alpha blending whatever
 // the mode; splitting along the other diagonal keeps such quads rasterised, in their own mode.
 const std::array<int, 6>& quadIndicesFor(SDL_Texture* texture, SDL_BlendMode mode) {
@@ -162,7 +184,8 @@ bool isBlittableQuad(const SDL_Vertex* q) {
                  (q[0].position.y == q[3].position.y && q[1].position.y == q[2].position.y &&
                   q[0].position.x == q[1].position.x && q[2].position.x == q[3].position.x);
   bool degenerate = q[0].position.x == q[2].position.x || q[0].position.y == q[2].position.y;
-  return upright && !degenerate && same(q[0].color, q[1].color) && same(q[0].color, q[2].color) && same(q[0].color, q[3].color);
+  return upright && !degenerate && !isTurned(q) && same(q[0].color, q[1].color) && same(q[0].color, q[2].color) &&
+         same(q[0].color, q[3].color);
 }
 
 // How one draw call's vertices reach SDL.
@@ -220,6 +243,13 @@ Bounds boundsOf(const SDL_Vertex* const* corners, size_t count) {
 
 bool offScreen(const Bounds& b, const SDL_FRect& clip) {
   return b.maxX < clip.x || b.minX > clip.x + clip.w || b.maxY < clip.y || b.minY > clip.y + clip.h;
+}
+
+// Positions on a 1/256-pixel grid: exact in float, so two pictures meeting at an edge get exact
+// whole-pixel widths (SDL's software blitter truncates a width of 79.99999 to 79, leaving a gap).
+Vec2 onPixelGrid(const Vec2& p) {
+  constexpr float kSteps = 256.f;
+  return Vec2(std::round(p.x * kSteps) / kSteps, std::round(p.y * kSteps) / kSteps);
 }
 
 // Reaching past the guard band around the clip: too big for SDL to draw as it is.
@@ -426,12 +456,18 @@ bool Renderer::appendIfRectangle(std::vector<SDL_Vertex>& poly, const SDL_FPoint
     if (a.x != b.x && a.y != b.y) return false;
   }
 
-  SDL_Vertex quad[4] = {cornerOf(poly, false, true), cornerOf(poly, true, true), cornerOf(poly, true, false),
+  SDL_Vertex quad[5] = {cornerOf(poly, false, true), cornerOf(poly, true, true), cornerOf(poly, true, false),
                         cornerOf(poly, false, false)};
-  widenSubTexel(quad, 4, textureSize.x, false);
-  widenSubTexel(quad, 4, textureSize.y, true);
   Batch& batch = *batch_;
   int base = int(batch.vertices.size());
+  if (isTurned(quad)) {
+    quad[4] = centreOf(quad);
+    batch.vertices.insert(batch.vertices.end(), quad, quad + 5);
+    for (int k : kCentreFan) batch.indices.push_back(base + k);
+    return true;
+  }
+  widenSubTexel(quad, 4, textureSize.x, false);
+  widenSubTexel(quad, 4, textureSize.y, true);
   batch.vertices.insert(batch.vertices.end(), quad, quad + 4);
   for (int k : quadIndicesFor(batch.texture, batch.mode)) batch.indices.push_back(base + k);
   return true;
@@ -467,7 +503,7 @@ void Renderer::draw(Texture2D* texture, const Vertex* vertices, int vertexCount,
   std::vector<SDL_Vertex>& conv = b.converted;
   conv.resize(size_t(vertexCount));
   for (int i = 0; i < vertexCount; ++i) {
-    Vec2 p = designToPixel(vertices[i].position);
+    Vec2 p = onPixelGrid(designToPixel(vertices[i].position));
     const Vec2& uv = vertices[i].texCoord;
     conv[size_t(i)] = SDL_Vertex{SDL_FPoint{p.x, p.y}, vertexColor(vertices[i].color, how),
                                  SDL_FPoint{std::clamp(uv.x, 0.f, 1.f), std::clamp(uv.y, 0.f, 1.f)}};
@@ -491,6 +527,11 @@ void Renderer::appendQuad(const SDL_FPoint& textureSize) {
   if (offScreen(bounds, clip)) return;
   if (beyondGuardBand(bounds, clip)) {
     appendClipped(conv.data(), 4, clip, textureSize);
+    return;
+  }
+  if (isTurned(conv.data())) {
+    conv.push_back(centreOf(conv.data()));
+    appendTriangles(kCentreFan.data(), int(kCentreFan.size()), textureSize);
     return;
   }
   appendTriangles(quadIndicesFor(batch_->texture, batch_->mode).data(), 6, textureSize);

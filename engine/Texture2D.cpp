@@ -3,6 +3,7 @@
 #include <SDL.h>  // surfaces and textures
 
 #include <algorithm>  // find/erase in the live list
+#include <cstdint>    // pixel bytes
 #include <vector>     // live textures
 
 #include "engine/Image.h"
@@ -59,6 +60,7 @@ void Texture2D::dropSDLTextures() {
   if (straight_) SDL_DestroyTexture(straight_);
   if (premultiplied_) SDL_DestroyTexture(premultiplied_);
   straight_ = premultiplied_ = nullptr;
+  straightFailed_ = premultipliedFailed_ = false;
   owner_ = nullptr;
 }
 
@@ -88,15 +90,23 @@ Color4B Texture2D::getPixel(int x, int y) const {
   return Color4B(p[0], p[1], p[2], p[3]);
 }
 
+// By hand: SDL 2.26's SDL_PremultiplyAlpha accepts only ARGB8888 and refuses our RGBA32 copy.
 SDL_Surface* Texture2D::premultipliedCopy() const {
   SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
-  if (copy && SDL_PremultiplyAlpha(width_, height_, SDL_PIXELFORMAT_RGBA32, surface_->pixels, surface_->pitch,
-                                   SDL_PIXELFORMAT_RGBA32, copy->pixels, copy->pitch) == 0) {
-    return copy;
+  if (!copy) {
+    logError("texture '%s' could not be premultiplied: %s", path_.c_str(), SDL_GetError());
+    return nullptr;
   }
-  logError("texture '%s' could not be premultiplied: %s", path_.c_str(), SDL_GetError());
-  if (copy) SDL_FreeSurface(copy);
-  return nullptr;
+  for (int y = 0; y < height_; ++y) {
+    const auto* from = static_cast<const uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch);
+    auto* to = static_cast<uint8_t*>(copy->pixels) + size_t(y) * size_t(copy->pitch);
+    for (int x = 0; x < width_ * 4; x += 4) {
+      const unsigned a = from[x + 3];
+      for (int c = 0; c < 3; ++c) to[x + c] = uint8_t((from[x + c] * a + 127) / 255);
+      to[x + 3] = uint8_t(a);
+    }
+  }
+  return copy;
 }
 
 SDL_Texture* Texture2D::getSDLTexture(SDL_Renderer* renderer, bool premultiplied) {
@@ -105,6 +115,10 @@ SDL_Texture* Texture2D::getSDLTexture(SDL_Renderer* renderer, bool premultiplied
   owner_ = renderer;
   SDL_Texture*& slot = premultiplied ? premultiplied_ : straight_;
   if (slot) return slot;
+  // A texture that failed once fails again: tried (and logged) once per renderer, not every frame.
+  bool& failed = premultiplied ? premultipliedFailed_ : straightFailed_;
+  if (failed) return nullptr;
+  failed = true;
   SDL_Surface* source = surface_;
   SDL_Surface* scratch = nullptr;
   if (premultiplied) {
@@ -119,6 +133,7 @@ SDL_Texture* Texture2D::getSDLTexture(SDL_Renderer* renderer, bool premultiplied
     return nullptr;
   }
   SDL_SetTextureScaleMode(slot, antiAlias_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  failed = false;
   return slot;
 }
 

@@ -55,6 +55,8 @@ class Texture2D : public Ref {
   SDL_Renderer* owner_ = nullptr;
   SDL_Texture* straight_ = nullptr;
   SDL_Texture* premultiplied_ = nullptr;
+  bool straightFailed_ = false;
+  bool premultipliedFailed_ = false;
   int width_ = 0;
   int height_ = 0;
   std::string path_;

@@ -12,7 +12,7 @@ class UnavailableCafeSdk : public CafeSdkHost {
   void init(const std::string&, const std::string&, int) override {
     if (reported_) return;
     reported_ = true;
-    eng::logInfo("naver cafe: the SDK is not available on the desktop; the community page is off");
+    eng::logDebug("naver cafe: the SDK is not available on the desktop; the community page is off");
   }
   void setThemeColor(const std::string&, const std::string&) override {}
 

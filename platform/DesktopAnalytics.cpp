@@ -38,7 +38,7 @@ void begin(Writer& writer, const char* type) {
 }  // namespace
 
 void DesktopAnalytics::init(const std::string& trackingId) {
-  eng::logInfo("analytics: %s; screen views and events go to %s in the save folder",
+  eng::logDebug("analytics: %s; screen views and events go to %s in the save folder",
                trackingId.empty() ? "no tracking id configured" : "tracker created", kFileName);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>   // min of the frame time
 #include <cstdio>      // the one-line notices on stderr
+#include <cstdlib>     // getenv for BRIMVALE_VERBOSE
 #include <filesystem>  // screenshot paths and the content root
 
 #include <SDL2/SDL.h>  // events, timing
@@ -12,6 +13,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/MixerAudioBackend.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/ScreenCapture.h"
@@ -47,6 +49,13 @@ std::string defaultContentRoot() {
   return "Resources";
 }
 
+// The terminal gets warnings and errors; --verbose or BRIMVALE_VERBOSE (not "0") shows everything.
+void setUpTerminalLog(const LaunchOptions& options) {
+  const char* env = std::getenv("BRIMVALE_VERBOSE");
+  const bool verbose = options.verbose || (env && *env && std::string(env) != "0");
+  eng::setTerminalLogLevel(verbose ? eng::LogLevel::Debug : eng::LogLevel::Warn);
+}
+
 void setUpFiles(const LaunchOptions& options) {
   eng::FileUtils* files = eng::FileUtils::getInstance();
   const std::string root = options.resourcesDir.empty() ? defaultContentRoot() : options.resourcesDir;
@@ -57,7 +66,7 @@ void setUpFiles(const LaunchOptions& options) {
   if (!files->createDirectories(files->getWritablePath())) {
     eng::logError("cannot create the save folder %s", files->getWritablePath().c_str());
   }
-  eng::setLogFile(files->getWritablePath() + "brimvale.log");
+  eng::startLogFile(files->getWritablePath() + "brimvale.log");
   eng::logInfo("content from %s", root.c_str());
   if (!options.deviceId.empty()) setDeviceIdOverride(options.deviceId);
 }
@@ -74,7 +83,9 @@ class DesktopHost {
         return 2;
       }
     }
+    setUpTerminalLog(options_);
     setUpFiles(options_);
+    if (options_.seed) eng::ParticleSystem::seedEmitters(static_cast<unsigned long>(*options_.seed));
     openDisplay();
     if (!launch(makeApplication)) {
       shutDown();
@@ -130,12 +141,18 @@ class DesktopHost {
         last = SDL_GetPerformanceCounter();
         continue;
       }
-      const float dt = headless_ ? kFixedStepSeconds : measuredFrameSeconds(last, frameStart);
+      const float measured = measuredFrameSeconds(last, frameStart);
+      const float dt = headless_ || options_.fixedStep ? kFixedStepSeconds : measured;
       const bool quit = playScript();
       if (director->isEnded()) return;  // ended by the script's input: the scene stays for the dump
       director->mainLoop(dt);
       clockSeconds_ += dt;
       if (quit || (options_.seconds && clockSeconds_ >= *options_.seconds - 1e-9)) return;
+      if (holdSeconds_ > 0) {
+        if (!holdFrame()) return;
+        last = SDL_GetPerformanceCounter();  // the hold is no game time
+        continue;
+      }
       if (!headless_) waitForNextFrame(frameStart, director->getAnimationInterval());
     }
   }
@@ -208,6 +225,19 @@ class DesktopHost {
     return eng::Director::getInstance()->getRenderer()->pixelToDesign(window_.windowToPixels(x, y));
   }
 
+  // The window keeps showing the frame just drawn for holdSeconds_ (real time); false when it was
+  // closed meanwhile.
+  bool holdFrame() {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    while (double(SDL_GetPerformanceCounter() - start) / frequency < holdSeconds_) {
+      if (!pollWindow()) return false;
+      SDL_Delay(10);
+    }
+    holdSeconds_ = 0;
+    return true;
+  }
+
   // Plays the script's events that are due; true when it asked to quit after this frame.
   bool playScript() {
     bool quit = false;
@@ -222,6 +252,9 @@ class DesktopHost {
           input_.key(e.key, false);
           break;
         case ScriptEvent::Kind::Shot: shot(e.path); break;
+        case ScriptEvent::Kind::Hold:
+          if (!headless_) holdSeconds_ = e.seconds;
+          break;
         case ScriptEvent::Kind::Quit: quit = true; break;
       }
     }
@@ -259,6 +292,7 @@ class DesktopHost {
   InputScript script_;
   std::unique_ptr<eng::Application> app_;
   double clockSeconds_ = 0;
+  double holdSeconds_ = 0;
   bool background_ = false;
   int failures_ = 0;
 };

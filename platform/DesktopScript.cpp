@@ -18,6 +18,8 @@ using Kind = ScriptEvent::Kind;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 // A drag makes one move a frame: a longer one is a typo, and millions of events.
 constexpr double kMaxDragSeconds = 600.0;
+// A hold longer than this is a typo.
+constexpr double kMaxHoldSeconds = 600.0;
 
 const std::map<std::string, KeyCode>& keyNames() {
   static const std::map<std::string, KeyCode> names = [] {
@@ -49,6 +51,7 @@ class LineReader {
     if (command == "drag") return drag(out, error);
     if (command == "key") return key(out, error);
     if (command == "shot") return shot(out, error);
+    if (command == "hold") return hold(out, error);
     if (command == "quit") return quit(out, error);
     return fail(error, "unknown command '" + command + "'");
   }
@@ -138,6 +141,18 @@ class LineReader {
     if (!arguments(1, "shot FILE.png", error)) return false;
     ScriptEvent e = event(Kind::Shot, at_);
     e.path = words_[3];
+    out.push_back(e);
+    return true;
+  }
+
+  bool hold(std::vector<ScriptEvent>& out, std::string& error) {
+    double seconds = 0;
+    if (!arguments(1, "hold SECONDS", error)) return false;
+    if (!readFiniteNumber(words_[3], seconds) || seconds <= 0 || seconds > kMaxHoldSeconds) {
+      return fail(error, "bad hold '" + words_[3] + "' (more than 0, at most 600 seconds)");
+    }
+    ScriptEvent e = event(Kind::Hold, at_);
+    e.seconds = seconds;
     out.push_back(e);
     return true;
   }

@@ -7,6 +7,8 @@
 //   at 6 key back                   a key pressed and released (back, enter, space, tab,
 //                                   left, right, up, down, a-z, 0-9)
 //   at 7 shot out/title.png         a screenshot (PNG)
+//   at 7 hold 3                     after this frame, 3 real seconds with no game time (the
+//                                   window keeps showing the frame; headless runs ignore it)
 //   at 9 quit
 //
 // Times are game seconds since launch; coordinates are the 1280x720 design space, y up.
@@ -21,13 +23,14 @@
 namespace host {
 
 struct ScriptEvent {
-  enum class Kind { TouchDown, TouchMove, TouchUp, Key, Shot, Quit };
+  enum class Kind { TouchDown, TouchMove, TouchUp, Key, Shot, Hold, Quit };
   double atSeconds = 0;
   Kind kind = Kind::Quit;
   float x = 0;  // touches, design space
   float y = 0;
   eng::EventKeyboard::KeyCode key = eng::EventKeyboard::KeyCode::KEY_NONE;
   std::string path;  // Shot
+  double seconds = 0;  // Hold: real seconds
   int line = 0;      // where it came from
 };
 

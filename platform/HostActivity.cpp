@@ -83,8 +83,8 @@ void updateAchievement(int percent) {
 
 void showAchievements() { playGames().showAchievements(); }
 
-void shareAndroid() { eng::logInfo("shareAndroid: the desktop has no share sheet"); }
+void shareAndroid() { eng::logDebug("shareAndroid: the desktop has no share sheet"); }
 
-void askReview() { eng::logInfo("askReview: the desktop has no store page to review on"); }
+void askReview() { eng::logDebug("askReview: the desktop has no store page to review on"); }
 
 }  // namespace host

@@ -8,6 +8,8 @@ namespace host {
 
 struct LaunchOptions {
   bool headless = false;          // --headless: offscreen, fixed 1/60 s steps, as fast as it can
+  bool fixedStep = false;         // --fixed-step: the window too advances 1/60 s a frame
+  bool verbose = false;           // --verbose: every log line on the terminal too
   std::optional<double> seconds;  // --seconds S: quit after S seconds of game time
   std::optional<long> seed;       // --seed N: the game seeds srand48 with it instead of the time
   std::string saveDir;            // --save-dir DIR: the writable directory

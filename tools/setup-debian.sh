@@ -8,7 +8,7 @@ packages=(
   libfontconfig-dev fonts-nanum fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth tiled sqlite3 lame
-  xdotool imagemagick x11-apps
+  xdotool imagemagick x11-apps libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   desktop-file-utils appstream
 )
 missing=()

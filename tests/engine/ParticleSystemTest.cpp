@@ -53,3 +53,19 @@ TEST_F(ParticleSystemTest, TimedEmitterStopsAndCanRemoveItself) {
   frames(8);
   EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
+
+TEST_F(ParticleSystemTest, SeededEmittersRepeatTheirParticles) {
+  // A seeded run (--seed) draws the same fire every time: headless and window shots compare.
+  auto fireAfterAWhile = [this](unsigned long seed) {
+    scene->removeAllChildren();
+    ParticleSystem::seedEmitters(seed);
+    ParticleSystem* fire = ParticleFire::create();
+    fire->setPosition(Vec2(640, 360));
+    scene->addChild(fire);
+    frames(12);
+    return render().rgba;
+  };
+  const std::vector<uint8_t> first = fireAfterAWhile(7);
+  EXPECT_EQ(fireAfterAWhile(7), first);
+  EXPECT_NE(fireAfterAWhile(8), first);
+}

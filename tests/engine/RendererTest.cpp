@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>  // test framework
 
+#include <SDL.h>  // a two-colour picture
+
 #include <memory>  // owned headless renderers
+#include <vector>  // tile vertices
 
 #include "EngineTestSupport.h"
 #include "engine/LayerColor.h"
 #include "engine/Sprite.h"
+#include "engine/Texture2D.h"
 
 using namespace eng;
 
@@ -139,4 +143,76 @@ TEST_F(BlendTest, AHugeQuadIsDrawnOnceWhereItsTrianglesMeet) {
   EXPECT_TRUE(near(at(pixels, 150, 150), halfGrey, 3)) << "first triangle: " << at(pixels, 150, 150);
   EXPECT_TRUE(near(at(pixels, 400, 400), halfGrey, 3)) << "second triangle: " << at(pixels, 400, 400);
   EXPECT_TRUE(near(at(pixels, 50, 50), Color4B::BLACK)) << "outside: " << at(pixels, 50, 50);
+}
+
+TEST_F(BlendTest, TurnedPicturesAreDrawnTurned) {
+  // Red left half, blue right half; each row: the rotation and where each half must land.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      auto* p = static_cast<Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
+      p[0] = x < 2 ? 255 : 0, p[1] = 0, p[2] = x < 2 ? 0 : 255, p[3] = 255;
+    }
+  }
+  Texture2D* texture = Texture2D::createWithSurface(surface, "halves.png");
+  SDL_FreeSurface(surface);
+  ASSERT_NE(texture, nullptr);
+  texture->setAliasTexParameters();
+  struct Case {
+    float rotation;
+    Vec2 redAt, blueAt;  // offsets from the centre
+  };
+  const Case cases[] = {{0.f, Vec2(-30, 0), Vec2(30, 0)},
+                        {-90.f, Vec2(0, -30), Vec2(0, 30)},
+                        {90.f, Vec2(0, 30), Vec2(0, -30)},
+                        {180.f, Vec2(30, 0), Vec2(-30, 0)}};
+  float x = 150;
+  for (const Case& c : cases) {
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setScale(20.f);
+    sprite->setRotation(c.rotation);
+    sprite->setPosition(Vec2(x, 300));
+    scene->addChild(sprite);
+    x += 200;
+  }
+  PixelBuffer pixels = render();
+  x = 150;
+  for (const Case& c : cases) {
+    const Vec2 centre(x, 300);
+    EXPECT_TRUE(near(at(pixels, centre.x + c.redAt.x, centre.y + c.redAt.y), Color4B::RED))
+        << c.rotation << " degrees: " << at(pixels, centre.x + c.redAt.x, centre.y + c.redAt.y);
+    EXPECT_TRUE(near(at(pixels, centre.x + c.blueAt.x, centre.y + c.blueAt.y), Color4B::BLUE))
+        << c.rotation << " degrees: " << at(pixels, centre.x + c.blueAt.x, centre.y + c.blueAt.y);
+    x += 200;
+  }
+}
+
+TEST_F(BlendTest, TilesSideBySideLeaveNoGapWhereverTheCameraStands) {
+  // Map tiles 80 pixels wide scrolled by a fraction of a pixel: their shared edge once came out
+  // at 79.99999 pixels of width, which SDL's blitter cut to 79, leaving a black column.
+  Texture2D* white = Sprite::create("white.png")->getTexture();
+  Renderer* renderer = director->getRenderer();
+  for (float scroll : {92.5187f, 0.5f, 37.25f, 1.49f}) {
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+    for (int tile = 0; tile < 18; ++tile) {
+      const float left = float(tile * 80) - scroll, right = left + 80.f;
+      const int base = int(vertices.size());
+      for (const Vertex& v : {Vertex{Vec2(left, 0), Color4B::WHITE, Vec2(0, 1)}, Vertex{Vec2(right, 0), Color4B::WHITE, Vec2(1, 1)},
+                              Vertex{Vec2(right, 720), Color4B::WHITE, Vec2(1, 0)}, Vertex{Vec2(left, 720), Color4B::WHITE, Vec2(0, 0)}}) {
+        vertices.push_back(v);
+      }
+      for (int k : Renderer::kQuadIndices) indices.push_back(base + k);
+    }
+    renderer->beginFrame();
+    renderer->drawTriangles(white, vertices.data(), int(vertices.size()), indices.data(), int(indices.size()),
+                            BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    renderer->endFrame();
+    PixelBuffer pixels;
+    ASSERT_TRUE(renderer->readPixels(pixels));
+    for (int x = 0; x < 1280; ++x) {
+      ASSERT_TRUE(near(pixels.at(x, 360), Color4B::WHITE)) << "scrolled " << scroll << ": column " << x << " is "
+                                                           << pixels.at(x, 360);
+    }
+  }
 }

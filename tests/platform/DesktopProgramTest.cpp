@@ -167,6 +167,29 @@ TEST(DesktopProgram, SecondsAndTheBackKeyEndTheRun) {
   EXPECT_FALSE(fs::exists(dir.file("late.png")));
 }
 
+TEST(DesktopProgram, TheTerminalStaysQuietAndEachLaunchStartsAFreshLog) {
+  TempDir dir("log");
+  const std::string log = dir.file("save") + "/brimvale.log";
+  auto launch = [&](const std::string& shot, const std::string& extra) {
+    writeText(dir.file("shot.txt"), "at 0.1 shot " + dir.file(shot) + "\n");
+    return runProgram(extra + "--headless --demo --seconds 0.2 --save-dir " + dir.file("save") + " --script " +
+                      dir.file("shot.txt"));
+  };
+  const ProgramRun quiet = launch("first.png", "");
+  EXPECT_EQ(quiet.status, 0) << quiet.output;
+  EXPECT_EQ(quiet.output, "") << "routine lines stay off the terminal";
+  std::string text;
+  ASSERT_TRUE(eng::FileUtils::readFile(log, text));
+  EXPECT_NE(text.find("[info] screenshot " + dir.file("first.png")), std::string::npos) << text;
+
+  const ProgramRun verbose = launch("second.png", "--verbose ");
+  EXPECT_NE(verbose.output.find("[info] screenshot " + dir.file("second.png")), std::string::npos) << verbose.output;
+  ASSERT_TRUE(eng::FileUtils::readFile(log, text));
+  EXPECT_EQ(text.find("first.png"), std::string::npos) << "a fresh log each launch:\n" << text;
+  ASSERT_TRUE(eng::FileUtils::readFile(log + ".1", text));
+  EXPECT_NE(text.find("first.png"), std::string::npos) << "the previous launch's log is kept:\n" << text;
+}
+
 TEST(DesktopProgram, AFactoryThatMakesNoGameEndsTheRunAsAFailure) {
   TempDir dir("nogame");
   host::LaunchOptions options;

@@ -17,6 +17,7 @@ TEST(InputScript, ReadsEveryCommandInTimeOrder) {
                            "at 4 key back\n"
                            "at 6 drag 600 400 300 400 0.05\n"
                            "at 7 shot out/title.png\n"
+                           "at 7 hold 2.5\n"
                            "at 9 quit\n",
                            "s.txt", error))
       << error;
@@ -28,7 +29,8 @@ TEST(InputScript, ReadsEveryCommandInTimeOrder) {
       {Kind::TouchUp, 5, 860, 80, 5},      {Kind::TouchDown, 6, 600, 400, 7},
       {Kind::TouchMove, 6 + 1.0 / 60, 500, 400, 7}, {Kind::TouchMove, 6 + 2.0 / 60, 400, 400, 7},
       {Kind::TouchMove, 6.05, 300, 400, 7}, {Kind::TouchUp, 6.05, 300, 400, 7},
-      {Kind::Shot, 7, 0, 0, 8},            {Kind::Quit, 9, 0, 0, 9},
+      {Kind::Shot, 7, 0, 0, 8},            {Kind::Hold, 7, 0, 0, 9},
+      {Kind::Quit, 9, 0, 0, 10},
   };
   ASSERT_EQ(e.size(), std::size(want));
   for (size_t i = 0; i < e.size(); ++i) {
@@ -40,6 +42,7 @@ TEST(InputScript, ReadsEveryCommandInTimeOrder) {
   }
   EXPECT_EQ(e[3].key, eng::EventKeyboard::KeyCode::KEY_BACK);
   EXPECT_EQ(e[10].path, "out/title.png");
+  EXPECT_DOUBLE_EQ(e[11].seconds, 2.5);
 }
 
 TEST(InputScript, HandsOutEachEventOnceWhenDue) {
@@ -77,6 +80,9 @@ TEST(InputScript, BadLinesAreReportedWithTheirLineNumber) {
       {"at 1 key hyperspace", "s:1:", "unknown key 'hyperspace'"},
       {"at 1 shot", "s:1:", "shot FILE.png"},
       {"at 1 quit now", "s:1:", "expected 'quit'"},
+      {"at 1 hold", "s:1:", "hold SECONDS"},
+      {"at 1 hold 0", "s:1:", "bad hold"},
+      {"at 1 hold 1e9", "s:1:", "at most 600 seconds"},
       {"at 1 quit\nat 2 release 5 5", "s:2:", "release without a touch held"},
       {"at 1 press 5 5\nat 2 tap 6 6", "s:2:", "still held"},
   };

@@ -22,7 +22,7 @@ TEST(LaunchOptions, ReadsEveryOption) {
   std::string error;
   ASSERT_TRUE(parse({"--headless", "--seconds", "2.5", "--seed=42", "--save-dir", "/tmp/s", "--lang", "ko",
                      "--device-id", "abc", "--resources", "/r", "--demo", "--script", "in.txt",
-                     "--dump-scene", "out.json"},
+                     "--dump-scene", "out.json", "--fixed-step", "--verbose"},
                     o, error))
       << error;
   EXPECT_TRUE(o.headless);
@@ -35,12 +35,16 @@ TEST(LaunchOptions, ReadsEveryOption) {
   EXPECT_TRUE(o.demo);
   EXPECT_EQ(o.scriptPath, "in.txt");
   EXPECT_EQ(o.dumpScenePath, "out.json");
+  EXPECT_TRUE(o.fixedStep);
+  EXPECT_TRUE(o.verbose);
 
   LaunchOptions none;
   ASSERT_TRUE(parse({}, none, error));
   EXPECT_FALSE(none.headless);
   EXPECT_FALSE(none.seconds.has_value());
   EXPECT_FALSE(none.seed.has_value());
+  EXPECT_FALSE(none.fixedStep);
+  EXPECT_FALSE(none.verbose);
 }
 
 TEST(LaunchOptions, BadCommandLinesNameTheOption) {
@@ -72,7 +76,7 @@ TEST(LaunchOptions, BadCommandLinesNameTheOption) {
 TEST(LaunchOptions, UsageListsEveryOption) {
   const std::string usage = host::launchOptionsUsage();
   for (const char* name : {"--headless", "--seconds S", "--seed N", "--save-dir DIR", "--lang CODE", "--device-id ID",
-                           "--resources DIR", "--demo", "--script FILE", "--dump-scene FILE"}) {
+                           "--resources DIR", "--demo", "--script FILE", "--dump-scene FILE", "--fixed-step", "--verbose"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
 }

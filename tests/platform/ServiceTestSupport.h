@@ -42,13 +42,13 @@ class SaveFolder {
 
 // Every log line at level and above written while action runs.
 inline std::string CaptureLog(const SaveFolder& folder, const std::function<void()>& action,
-                              eng::LogLevel level = eng::LogLevel::Info) {
+                              eng::LogLevel level = eng::LogLevel::Debug) {
   std::string file = folder.path + "captured.log";
   eng::setLogLevel(level);
   eng::setLogFile(file);
   action();
   eng::setLogFile("");
-  eng::setLogLevel(eng::LogLevel::Info);
+  eng::setLogLevel(eng::LogLevel::Debug);
   std::string text;
   eng::FileUtils::readFile(file, text);
   std::filesystem::remove(file);
