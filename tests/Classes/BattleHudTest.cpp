@@ -101,7 +101,9 @@ TEST_F(BattleHudTest, TheVictoryPanelHoldsItsButtonsAndSaysVictoryInThePlayersLa
     for (const char* key : {"Play Again", "Next Level"}) {
       eng::ui::Button* button = ButtonTitled(battle->GetUiLayer(), key);
       ExpectCaptionBesideTheIcon(button, std::string(language) + " " + key);
-      if (button) EXPECT_TRUE(Inside(ScreenBox(button), ScreenBox(bar))) << language << " " << key << " hangs out";
+      if (button) {
+        EXPECT_TRUE(Inside(ScreenBox(button), ScreenBox(bar))) << language << " " << key << " hangs out";
+      }
     }
     eng::Label* title = LabelReading(battle->GetUiLayer(), store->GetLocText("victory_banner"));
     ASSERT_NE(title, nullptr) << language;

@@ -340,7 +340,7 @@ TEST_F(HomeSceneTest, SharingAndAYesToTheReviewReachTheHost) {
   store->SetValueInt("num_play_game", 3);
   const std::string logFile = std::filesystem::temp_directory_path() / ("home-host-" + std::to_string(getpid()) + ".log");
   HomeScene* home = OpenHome();
-  eng::setLogLevel(eng::LogLevel::Info);
+  eng::setLogLevel(eng::LogLevel::Debug);
   eng::setLogFile(logFile);
   Tap(ButtonAt("share"));
   Tap(ButtonAt("back"));
