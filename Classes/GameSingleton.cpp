@@ -52,7 +52,7 @@ void GameSingleton::DestroyRetiredBodies() {
 
 Effect* GameSingleton::PullCachedEffect(const std::string& name, const eng::Vec2& position, bool persistent,
                                         const eng::BlendFunc& blendFunc) {
-  eng::logInfo("PullCachedEffect : %s", name.c_str());
+  eng::logDebug("PullCachedEffect : %s", name.c_str());
   Effect* effect = nullptr;
   auto it = mapEffectCache.lower_bound(name);
   if (it != mapEffectCache.end() && it->first == name) {

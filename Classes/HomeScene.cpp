@@ -12,10 +12,11 @@
 #include "LeaderboardChoicePanel.h"
 #include "MsgDlg.h"
 #include "NewAutoreleased.h"
+#include "NoticePanel.h"
 #include "PlayerCharacter.h"
 #include "StageShortcut.h"
 #include "TableField.h"
-#include "TeamLevelUpPanel.h"
+#include "TextLines.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/AudioEngine.h"
@@ -450,7 +451,10 @@ void HomeScene::ShowUI(bool show) {
   }
 }
 
-void HomeScene::ShowLevelUp(float) { TeamLevelUpPanel::Show(uiLayer); }
+void HomeScene::ShowLevelUp(float) {
+  const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+  NoticePanel::ShowTeamLevelUp(uiLayer, eng::Vec2(visible.width / 2, visible.height / 2), eng::Vec2(350.f, -200.f));
+}
 
 void HomeScene::startGameCallback(eng::Ref*) { StartGame(0.f); }
 
@@ -514,7 +518,7 @@ void HomeScene::menuBackCallback(eng::Ref*, TouchType type) {
 void HomeScene::AskForReview() {
   auto counted = [] { Store()->AddValueInt("asked_review", 1); };
   AskQuestion(
-      uiLayer, TeamLevelUpPanel::WithLineBreaks(Store()->GetLocText("ask_review"), 20),
+      uiLayer, BreakLines(Store()->GetLocText("ask_review")),
       [counted] {
         host::askReview();
         counted();

@@ -103,6 +103,7 @@ eng::Node* NoticePanel::ShowTeamLevelUp(eng::Node* ui, const eng::Vec2& panelCen
   const int level = store->GetValueInt("team_level");
 
   eng::Sprite* panel = Panel(ui, panelCentre, kLevelUpStaySeconds);
+  panel->setName(kLevelUpName);
   const eng::Size size = panel->getContentSize();
   eng::AudioEngine::getInstance()->playEffect("sound/levelup1.mp3");
   ChangeRow(panel, store->GetLocText("Wizard Level") + " : " + std::to_string(level - 1), std::to_string(level), kTitleSize,

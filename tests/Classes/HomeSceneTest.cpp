@@ -15,7 +15,6 @@
 #include "MsgDlg.h"
 #include "SceneFlow.h"
 #include "TableField.h"
-#include "TeamLevelUpPanel.h"
 #include "engine/Label.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/tmx/TMXTiledMap.h"
@@ -382,7 +381,9 @@ TEST_F(HomeSceneTest, ReturningFromABattleThatRaisedTheTeamLevelShowsOldAndNewVa
   eng::Node* panel = home->uiLayer->getChildByName("levelup_panel");
   ASSERT_NE(panel, nullptr);
   const std::vector<std::string> texts = Texts(panel);
-  for (const char* text : {"Wizard Level :", "4", "5", "140", "150", "7", "8", "1 / 2.98 s", "1 / 2.975 s"}) {
+  for (const std::string& text : {store->GetLocText("Wizard Level") + " : 4", std::string("5"), store->GetLocText("HP") + " : 140",
+                                   std::string("150"), store->GetLocText("Damage") + " : 7", std::string("8"),
+                                   store->GetLocText("AttackSpeed") + " : 1 / 2.98 s", std::string("1 / 2.975 s")}) {
     EXPECT_TRUE(Contains(texts, text)) << text;
   }
   EXPECT_EQ(store->GetValueInt("team_level"), 5) << "the level is put back after reading the old values";
@@ -454,16 +455,6 @@ TEST_F(HomeSceneTest, TheBaseRegistersWithTheCafeAndLetsGoWhenItIsGone) {
   EXPECT_EQ(cafe::CafeSdk::getCafeListener(), nullptr);
   EXPECT_EQ(game->battleLayer, nullptr);
   EXPECT_EQ(game->uiLayer, nullptr);
-}
-
-TEST(TeamLevelUpPanelText, AttackIntervalsAndLineBreaks) {
-  EXPECT_EQ(TeamLevelUpPanel::AttackSpeedText(2.98f), "1 / 2.98 s");
-  EXPECT_EQ(TeamLevelUpPanel::AttackSpeedText(1.5f), "1 / 1.5 s");
-  EXPECT_EQ(TeamLevelUpPanel::AttackSpeedText(3.f), "1 / 3 s");
-  EXPECT_EQ(TeamLevelUpPanel::AttackSpeedText(2.995f), "1 / 2.995 s");
-  EXPECT_EQ(TeamLevelUpPanel::WithLineBreaks("a\\nb\\nc", 20), "a\nb\nc");
-  EXPECT_EQ(TeamLevelUpPanel::WithLineBreaks("a\\nb\\nc", 1), "a\nb\\nc");
-  EXPECT_EQ(TeamLevelUpPanel::WithLineBreaks("plain", 20), "plain");
 }
 
 }  // namespace
