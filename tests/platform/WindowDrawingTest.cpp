@@ -152,6 +152,10 @@ std::string runCommand(const TempDir& dir, const std::string& name, const std::s
                        const std::string& arguments, const std::string& driver = "") {
   const std::string where = display.empty() ? " --headless" : " --fixed-step";
   std::string env = display.empty() ? "" : "env -u SDL_VIDEODRIVER DISPLAY=" + display + " ";
+  // The GL drivers and D-Bus that a window loads (and unloads) keep allocations the leak checker
+  // cannot attribute; the window runs are about pictures, the headless ones still check leaks.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  if (!display.empty() && asan) env += std::string("ASAN_OPTIONS=") + asan + ":detect_leaks=0 ";
   if (!display.empty() && !driver.empty()) env += "SDL_RENDER_DRIVER=" + driver + " ";
   return env + program() + where + " --seed 5 --lang en --device-id window-test --save-dir " + dir.file(name + "-save") +
          " --script " + dir.file(name + ".txt") + " " + arguments + " >" + dir.file(name + ".out") + " 2>&1";
