@@ -5,13 +5,17 @@
 #include <algorithm>  // copy, min, find
 #include <array>      // value and stat blocks
 #include <bit>        // float stats as their bits
+#include <cstdlib>    // the commit log's setting
 #include <cstring>    // memcpy
+#include <fcntl.h>    // the commit log
+#include <unistd.h>   // write, close
 
 #include "AppDelegate.h"
 #include "DataTableFiles.h"
 #include "NumberText.h"
 #include "SaveCipher.h"
 #include "SaveDatabase.h"
+#include "SaveNotice.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -112,9 +116,13 @@ DataStore::DataStore() {
   std::string deviceId = getUniqueID();
   cipherKey = deviceId.substr(0, std::min<size_t>(deviceId.size(), SaveCipher::kBlockBytes));
   cipher_ = std::make_unique<SaveCipher>(SaveCipher::KeyFromText(cipherKey), SaveCipher::BuildIV());
+  const char* commitLog = getenv("BRIMVALE_COMMIT_LOG");
+  if (commitLog && *commitLog) commitLog_ = open(commitLog, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
 }
 
-DataStore::~DataStore() = default;
+DataStore::~DataStore() {
+  if (commitLog_ >= 0) close(commitLog_);
+}
 
 bool DataStore::Init() {
   LoadTables();
@@ -125,12 +133,6 @@ bool DataStore::Init() {
   return true;
 }
 
-bool DataStore::OpenSaveFile(const std::string& path) {
-  database_.reset();
-  database_ = SaveDatabase::Open(path);
-  return database_ != nullptr;
-}
-
 void DataStore::SetValue(const std::string& key, const std::string& value) {
   if (value.size() > kValueBytes) {
     // Cutting it would store a different value without a word; keeping the old one is safer.
@@ -138,7 +140,7 @@ void DataStore::SetValue(const std::string& key, const std::string& value) {
                   value.size(), kValueBytes);
     return;
   }
-  if (!database_) return;
+  if (!database_ || (writeDepth_ > 0 && writesFailed_)) return;
   ValueBlock plain{};
   ValueBlock sealed{};
   std::copy(value.begin(), value.end(), plain.begin());
@@ -151,7 +153,9 @@ void DataStore::SetValue(const std::string& key, const std::string& value) {
   StatementUse use(statement);
   BindText(statement, 1, key);
   sqlite3_bind_blob(statement, 2, sealed.data(), static_cast<int>(kValueBytes), SQLITE_STATIC);
-  database_->Step(statement, SAVE_OP("SetValue"));
+  LogWrite(key, value);
+  if (database_->Step(statement, SAVE_OP("SetValue")) != SQLITE_DONE) return WriteFailed();
+  if (writeDepth_ == 0) LogCommit("C");
 }
 
 std::string DataStore::GetValue(const std::string& key) { return ReadValue(key).value_or(""); }
@@ -217,6 +221,7 @@ void DataStore::UpdateCharacter(const std::string& id, CharacterInfo& info) {
 }
 
 void DataStore::WriteCharacter(const std::string& id, const CharacterInfo& info, const char* what) {
+  if (writeDepth_ > 0 && writesFailed_) return;
   std::array<SaveCipher::Block, kStatCount> sealed{};
   for (int stat = 0; stat < kStatCount; ++stat) {
     uint32_t bits = StatBits(info, stat);
@@ -234,7 +239,9 @@ void DataStore::WriteCharacter(const std::string& id, const CharacterInfo& info,
   for (int stat = 0; stat < kStatCount; ++stat) {
     sqlite3_bind_blob(statement, stat + 2, sealed[stat].data(), static_cast<int>(kStatBytes), SQLITE_STATIC);
   }
-  database_->Step(statement, what);
+  LogWrite("#character:" + id, std::to_string(info.level) + " " + std::to_string(info.exp));
+  if (database_->Step(statement, what) != SQLITE_DONE) return WriteFailed();
+  if (writeDepth_ == 0) LogCommit("C");
 }
 
 bool DataStore::GetCharacterInfo(const std::string& id, CharacterInfo& info) {
@@ -270,9 +277,63 @@ void DataStore::RemoveCharacter(const std::string& id) {
     eng::logError("%s: the save file is not open; '%s' is not removed", SAVE_OP("RemoveCharacter"), id.c_str());
     return;
   }
+  if (writeDepth_ > 0 && writesFailed_) return;
   sqlite3_stmt* statement = database_->Statement(kRemoveCharacterSql, SAVE_OP("RemoveCharacter"));
   if (!statement) return;
   StatementUse use(statement);
   BindText(statement, 1, id);
-  database_->Step(statement, SAVE_OP("RemoveCharacter"));
+  LogWrite("#character:" + id, "");
+  if (database_->Step(statement, SAVE_OP("RemoveCharacter")) != SQLITE_DONE) return WriteFailed();
+  if (writeDepth_ == 0) LogCommit("C");
+}
+
+DataStore::Transaction::Transaction() { DataStore::GetInstance()->BeginWrites(); }
+
+DataStore::Transaction::~Transaction() { DataStore::GetInstance()->EndWrites(); }
+
+void DataStore::BeginWrites() {
+  if (writeDepth_++ > 0 || !database_) return;
+  writesFailed_ = !database_->Begin();
+  if (writesFailed_) WriteFailed();
+}
+
+bool DataStore::EndWrites() {
+  if (writeDepth_ == 0 || --writeDepth_ > 0) return !writesFailed_;
+  if (!database_) return false;
+  if (writesFailed_) {
+    database_->Rollback();
+    LogCommit("R");
+    return false;
+  }
+  if (!database_->Commit()) {
+    writesFailed_ = true;
+    WriteFailed();
+    return false;
+  }
+  LogCommit("C");
+  return true;
+}
+
+void DataStore::WriteFailed() {
+  if (writeDepth_ > 0) {
+    writesFailed_ = true;
+  } else {
+    LogCommit("R");
+  }
+  if (toldNotSaved_) return;
+  toldNotSaved_ = true;
+  PostSaveNotice(GetLocText("save_not_written"));
+}
+
+void DataStore::LogWrite(const std::string& key, const std::string& value) {
+  if (commitLog_ >= 0) LogCommit(("V\t" + key + "\t" + value).c_str());
+}
+
+// One write per line, so a process killed at any moment leaves whole lines behind.
+void DataStore::LogCommit(const char* line) {
+  if (commitLog_ < 0) return;
+  std::string text = std::string(line) + "\n";
+  if (write(commitLog_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    eng::logWarn("commit log: a line could not be written");
+  }
 }

@@ -37,6 +37,19 @@ class DataStore {
   float GetValueFloat(const std::string& key);
   void AddValueInt(const std::string& key, int delta);
 
+  // Several writes that belong together (a battle's rewards, a purchase): in the file all of
+  // them or none. Nests; the outermost one commits when it goes out of scope.
+  class Transaction {
+   public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+  };
+  // False when the writes since the outermost BeginWrites did not all reach the file.
+  void BeginWrites();
+  bool EndWrites();
+
   // Owned characters: one row each, every stat enciphered on its own.
   void AddCharacter(const std::string& id, int level);
   void UpdateCharacter(const std::string& id, CharacterInfo& info);
@@ -107,6 +120,18 @@ class DataStore {
   DataStore& operator=(const DataStore&) = delete;
 
   bool OpenSaveFile(const std::string& path);
+  bool HoldsOurKey(SaveDatabase& database);
+  bool KeepKeyCheck();
+  bool StartOver(const std::string& path, const char* why, const std::string& notice);
+  bool StartOverFromDamaged(const std::string& path);
+  void Salvage(const std::string& asidePath);
+  void SetAsideStrayValues();
+  bool IsValueWeWrote(const void* sealed, size_t bytes);
+  // A write that did not reach the file: logged by the database, told to the player once.
+  void WriteFailed();
+  // Test mode (BRIMVALE_COMMIT_LOG): each value written, then a line once it is committed.
+  void LogCommit(const char* line);
+  void LogWrite(const std::string& key, const std::string& value);
   // The stored value, or nothing when the key has no row.
   std::optional<std::string> ReadValue(const std::string& key);
   void WriteCharacter(const std::string& id, const CharacterInfo& info, const char* what);
@@ -131,4 +156,8 @@ class DataStore {
   std::unique_ptr<SaveCipher> cipher_;
   std::unique_ptr<SaveDatabase> database_;
   std::unordered_set<std::string> reported_;
+  int writeDepth_ = 0;
+  bool writesFailed_ = false;
+  bool toldNotSaved_ = false;
+  int commitLog_ = -1;
 };
