@@ -8,6 +8,7 @@ packages=(
   libfontconfig-dev fonts-nanum fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth tiled sqlite3 lame
+  xdotool imagemagick x11-apps
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -58,6 +58,7 @@ UI = {
     "Not enough Gem": ("Not enough gems", "보석이 부족해요"),
     "not_enough_gold": ("Not enough gold", "골드가 부족해요"),
     "not_enough_gem": ("Not enough gems", "보석이 부족해요"),
+    "coming_soon": ("Coming soon", "곧 열려요"),
     "Play Again": ("Play Again", "다시 하기"),
     "Next Level": ("Next Stage", "다음 스테이지"),
     "Defeat": ("Defeat...", "패배..."),
