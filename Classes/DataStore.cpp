@@ -146,16 +146,16 @@ void DataStore::SetValue(const std::string& key, const std::string& value) {
   std::copy(value.begin(), value.end(), plain.begin());
   if (!cipher_->Encrypt(plain.data(), kValueBytes, sealed.data())) {
     eng::logError("save key '%s': the value cipher failed; the stored value is kept", key.c_str());
-    return;
+    return WriteFailed();
   }
   sqlite3_stmt* statement = database_->Statement(kSetValueSql, SAVE_OP("SetValue"));
-  if (!statement) return;
+  if (!statement) return WriteFailed();
   StatementUse use(statement);
   BindText(statement, 1, key);
   sqlite3_bind_blob(statement, 2, sealed.data(), static_cast<int>(kValueBytes), SQLITE_STATIC);
   LogWrite(key, value);
   if (database_->Step(statement, SAVE_OP("SetValue")) != SQLITE_DONE) return WriteFailed();
-  if (writeDepth_ == 0) LogCommit("C");
+  WriteWorked();
 }
 
 std::string DataStore::GetValue(const std::string& key) { return ReadValue(key).value_or(""); }
@@ -229,11 +229,11 @@ void DataStore::WriteCharacter(const std::string& id, const CharacterInfo& info,
                             static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
     if (!cipher_->Encrypt(plain.data(), kStatBytes, sealed[stat].data())) {
       eng::logError("%s: the value cipher failed; '%s' is not saved", what, id.c_str());
-      return;
+      return WriteFailed();
     }
   }
   sqlite3_stmt* statement = database_->Statement(kSetCharacterSql, what);
-  if (!statement) return;
+  if (!statement) return WriteFailed();
   StatementUse use(statement);
   BindText(statement, 1, id);
   for (int stat = 0; stat < kStatCount; ++stat) {
@@ -241,7 +241,7 @@ void DataStore::WriteCharacter(const std::string& id, const CharacterInfo& info,
   }
   LogWrite("#character:" + id, std::to_string(info.level) + " " + std::to_string(info.exp));
   if (database_->Step(statement, what) != SQLITE_DONE) return WriteFailed();
-  if (writeDepth_ == 0) LogCommit("C");
+  WriteWorked();
 }
 
 bool DataStore::GetCharacterInfo(const std::string& id, CharacterInfo& info) {
@@ -279,50 +279,64 @@ void DataStore::RemoveCharacter(const std::string& id) {
   }
   if (writeDepth_ > 0 && writesFailed_) return;
   sqlite3_stmt* statement = database_->Statement(kRemoveCharacterSql, SAVE_OP("RemoveCharacter"));
-  if (!statement) return;
+  if (!statement) return WriteFailed();
   StatementUse use(statement);
   BindText(statement, 1, id);
   LogWrite("#character:" + id, "");
   if (database_->Step(statement, SAVE_OP("RemoveCharacter")) != SQLITE_DONE) return WriteFailed();
-  if (writeDepth_ == 0) LogCommit("C");
+  WriteWorked();
 }
 
 DataStore::Transaction::Transaction() { DataStore::GetInstance()->BeginWrites(); }
 
-DataStore::Transaction::~Transaction() { DataStore::GetInstance()->EndWrites(); }
+DataStore::Transaction::~Transaction() { End(); }
+
+bool DataStore::Transaction::End() {
+  if (ended_) return false;
+  ended_ = true;
+  return DataStore::GetInstance()->EndWrites();
+}
 
 void DataStore::BeginWrites() {
-  if (writeDepth_++ > 0 || !database_) return;
-  writesFailed_ = !database_->Begin();
-  if (writesFailed_) WriteFailed();
+  if (writeDepth_++ > 0) return;
+  writesFailed_ = !database_ || !database_->Begin();
 }
 
 bool DataStore::EndWrites() {
-  if (writeDepth_ == 0 || --writeDepth_ > 0) return !writesFailed_;
-  if (!database_) return false;
-  if (writesFailed_) {
-    database_->Rollback();
-    LogCommit("R");
-    return false;
+  if (writeDepth_ == 0) return false;
+  if (--writeDepth_ > 0) return !writesFailed_;
+  if (!writesFailed_ && database_ && database_->Commit()) {
+    LogCommit("C");
+    toldNotSaved_ = false;
+    return true;
   }
-  if (!database_->Commit()) {
-    writesFailed_ = true;
-    WriteFailed();
-    return false;
-  }
-  LogCommit("C");
-  return true;
+  if (database_) database_->Rollback();
+  LogCommit("R");
+  writesFailed_ = false;
+  // Each group of writes is something the player was shown as done (a win, a purchase).
+  PostSaveNotice(GetLocText("save_not_written"));
+  toldNotSaved_ = true;
+  return false;
 }
+
+bool DataStore::IsSaving() const { return database_ && !toldNotSaved_; }
 
 void DataStore::WriteFailed() {
   if (writeDepth_ > 0) {
     writesFailed_ = true;
-  } else {
-    LogCommit("R");
+    return;
   }
+  LogCommit("R");
   if (toldNotSaved_) return;
   toldNotSaved_ = true;
   PostSaveNotice(GetLocText("save_not_written"));
+}
+
+void DataStore::WriteWorked() {
+  if (writeDepth_ == 0) {
+    LogCommit("C");
+    toldNotSaved_ = false;
+  }
 }
 
 void DataStore::LogWrite(const std::string& key, const std::string& value) {

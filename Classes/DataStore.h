@@ -38,17 +38,25 @@ class DataStore {
   void AddValueInt(const std::string& key, int delta);
 
   // Several writes that belong together (a battle's rewards, a purchase): in the file all of
-  // them or none. Nests; the outermost one commits when it goes out of scope.
+  // them or none. Nests; the outermost one commits at End or when it goes out of scope. When
+  // they did not all reach the file the player is told on screen.
   class Transaction {
    public:
     Transaction();
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
+    // False when the writes did not all reach the file (nothing of them is in it then).
+    bool End();
+
+   private:
+    bool ended_ = false;
   };
-  // False when the writes since the outermost BeginWrites did not all reach the file.
   void BeginWrites();
   bool EndWrites();
+  // False once the game cannot write its save (not open, or a write failed since the last one
+  // that worked).
+  bool IsSaving() const;
 
   // Owned characters: one row each, every stat enciphered on its own.
   void AddCharacter(const std::string& id, int level);
@@ -122,13 +130,18 @@ class DataStore {
   bool OpenSaveFile(const std::string& path);
   bool HoldsOurKey(SaveDatabase& database);
   bool KeepKeyCheck();
-  bool StartOver(const std::string& path, const char* why, const std::string& notice);
+  // The old file kept aside under a dated name, a new one opened; the name kept aside, or
+  // nothing when the save cannot be started over.
+  std::optional<std::string> StartOver(const std::string& path, const char* why, const std::string& notice);
   bool StartOverFromDamaged(const std::string& path);
+  void CannotSave();
   void Salvage(const std::string& asidePath);
   void SetAsideStrayValues();
   bool IsValueWeWrote(const void* sealed, size_t bytes);
+  bool IsStatWeWrote(const void* sealed, size_t bytes);
   // A write that did not reach the file: logged by the database, told to the player once.
   void WriteFailed();
+  void WriteWorked();
   // Test mode (BRIMVALE_COMMIT_LOG): each value written, then a line once it is committed.
   void LogCommit(const char* line);
   void LogWrite(const std::string& key, const std::string& value);

@@ -3,11 +3,14 @@
 // carrying over what still reads.
 #include <sqlite3.h>  // the one-off queries of the checks
 
+#include <algorithm>   // all_of
 #include <array>       // value blocks
 #include <cstring>     // the check block
 #include <ctime>       // the dated names
 #include <filesystem>  // setting files aside
 #include <functional>  // row visitors
+#include <set>         // keys already read
+#include <vector>      // rows read
 
 #include "DataStore.h"
 #include "SaveCipher.h"
@@ -87,6 +90,76 @@ bool MoveAside(const std::string& path, const std::string& aside) {
   return true;
 }
 
+// One row's columns as stored (text or blob bytes; NULL reads as empty).
+using SavedRow = std::vector<std::string>;
+
+SavedRow ReadRow(Row row) {
+  SavedRow cells;
+  for (int column = 0; column < sqlite3_column_count(row); ++column) {
+    const void* bytes = sqlite3_column_blob(row, column);
+    const int size = sqlite3_column_bytes(row, column);
+    cells.emplace_back(bytes ? static_cast<const char*>(bytes) : "", bytes ? static_cast<size_t>(size) : 0);
+  }
+  return cells;
+}
+
+// The rows of a damaged table that still read: a plain scan stops at the first bad page, so the
+// rows it did not reach are looked up one by one through the key's index, which lives in pages
+// of its own.
+std::vector<SavedRow> ReadableRows(sqlite3* db, const std::string& table, const std::string& columns,
+                                   const std::string& key) {
+  std::vector<SavedRow> rows;
+  std::set<std::string> keys;
+  const std::string scan = "SELECT " + columns + " FROM " + table + " NOT INDEXED;";
+  ForEachRow(db, scan.c_str(), [&](Row row) {
+    rows.push_back(ReadRow(row));
+    keys.insert(rows.back()[0]);
+    return true;
+  });
+  std::vector<std::string> indexed;
+  const std::string byIndex = "SELECT " + key + " FROM " + table + " ORDER BY " + key + ";";
+  ForEachRow(db, byIndex.c_str(), [&](Row row) {
+    if (!keys.count(ColumnText(row, 0))) indexed.push_back(ColumnText(row, 0));
+    return true;
+  });
+  const std::string one = "SELECT " + columns + " FROM " + table + " WHERE " + key + "=?;";
+  sqlite3_stmt* lookup = nullptr;
+  if (indexed.empty() || sqlite3_prepare_v2(db, one.c_str(), -1, &lookup, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(lookup);
+    return rows;
+  }
+  for (const std::string& id : indexed) {
+    sqlite3_bind_text(lookup, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(lookup) == SQLITE_ROW) rows.push_back(ReadRow(lookup));
+    sqlite3_reset(lookup);
+  }
+  sqlite3_finalize(lookup);
+  return rows;
+}
+
+// Writes each row that keep accepts, column 0 as text and the rest as blobs; the count written.
+int CopyRows(sqlite3* db, const char* sql, const std::vector<SavedRow>& rows,
+             const std::function<bool(const SavedRow&)>& keep) {
+  sqlite3_stmt* put = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &put, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(put);
+    return 0;
+  }
+  int written = 0;
+  for (const SavedRow& row : rows) {
+    if (!keep(row)) continue;
+    sqlite3_bind_text(put, 1, row[0].c_str(), -1, SQLITE_TRANSIENT);
+    for (size_t column = 1; column < row.size(); ++column) {
+      sqlite3_bind_blob(put, static_cast<int>(column + 1), row[column].data(), static_cast<int>(row[column].size()),
+                        SQLITE_TRANSIENT);
+    }
+    if (sqlite3_step(put) == SQLITE_DONE) ++written;
+    sqlite3_reset(put);
+  }
+  sqlite3_finalize(put);
+  return written;
+}
+
 }  // namespace
 
 bool DataStore::OpenSaveFile(const std::string& path) {
@@ -95,15 +168,14 @@ bool DataStore::OpenSaveFile(const std::string& path) {
   database_ = SaveDatabase::Open(path, &problem);
   if (problem == SaveOpenProblem::Damaged) return StartOverFromDamaged(path);
   if (!database_) {
-    toldNotSaved_ = true;
-    PostSaveNotice(GetLocText("save_not_written"));
+    CannotSave();
     return false;
   }
   if (!HoldsOurKey(*database_)) {
     database_.reset();
     eng::logError("save file %s was written under another device identifier; it is never written with this one",
                   path.c_str());
-    return StartOver(path, "other-key", GetLocText("save_other_key"));
+    return StartOver(path, "other-key", GetLocText("save_other_key")).has_value();
   }
   if (!KeepKeyCheck()) return false;
   SetAsideStrayValues();
@@ -166,37 +238,38 @@ bool DataStore::KeepKeyCheck() {
   if (!ok) {
     eng::logError("save file %s: the key check cannot be written; progress will not be saved", database_->Path().c_str());
     database_.reset();
-    toldNotSaved_ = true;
-    PostSaveNotice(GetLocText("save_not_written"));
+    CannotSave();
   }
   return ok;
 }
 
-bool DataStore::StartOver(const std::string& path, const char* why, const std::string& notice) {
+void DataStore::CannotSave() {
+  toldNotSaved_ = true;
+  PostSaveNotice(GetLocText("save_not_written"));
+}
+
+std::optional<std::string> DataStore::StartOver(const std::string& path, const char* why, const std::string& notice) {
   const std::string aside = DatedName(path, why);
   if (!MoveAside(path, aside)) {
-    toldNotSaved_ = true;
-    PostSaveNotice(GetLocText("save_not_written"));
-    return false;
+    CannotSave();
+    return std::nullopt;
   }
   eng::logError("save file %s is kept as %s; a new save starts", path.c_str(), aside.c_str());
   PostSaveNotice(notice);
-  SaveOpenProblem problem = SaveOpenProblem::None;
-  database_ = SaveDatabase::Open(path, &problem);
+  database_ = SaveDatabase::Open(path);
   if (!database_) {
-    toldNotSaved_ = true;
-    PostSaveNotice(GetLocText("save_not_written"));
-    return false;
+    CannotSave();
+    return std::nullopt;
   }
-  return KeepKeyCheck();
+  if (!KeepKeyCheck()) return std::nullopt;
+  return aside;
 }
 
 bool DataStore::StartOverFromDamaged(const std::string& path) {
-  const std::string aside = DatedName(path, "damaged");
   database_.reset();
-  if (!StartOver(path, "damaged", GetLocText("save_damaged"))) return false;
-  // StartOver picked the same dated name: the damaged copy is there now.
-  Salvage(aside);
+  const std::optional<std::string> aside = StartOver(path, "damaged", GetLocText("save_damaged"));
+  if (!aside) return false;
+  Salvage(*aside);
   return true;
 }
 
@@ -209,58 +282,42 @@ void DataStore::Salvage(const std::string& asidePath) {
                   asidePath.c_str());
     return;
   }
-  sqlite3* from = damaged->Handle();
-  sqlite3* to = database_->Handle();
   database_->Execute("CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY,value BLOB);", "salvage");
   database_->Execute(
       "CREATE TABLE IF NOT EXISTS character(id TEXT PRIMARY KEY, level BLOB, exp int, hp BLOB, mp BLOB, "
       "attack_speed BLOB, damage BLOB, attack_range BLOB, speed BLOB);",
       "salvage");
-  BeginWrites();
-  int values = 0;
-  int seen = 0;
-  sqlite3_stmt* putValue = nullptr;
-  sqlite3_prepare_v2(to, "REPLACE INTO data (key, value) VALUES (?,?);", -1, &putValue, nullptr);
-  ForEachRow(from, "SELECT key, value FROM data;", [&](Row row) {
-    ++seen;
-    const void* blob = sqlite3_column_blob(row, 1);
-    const int bytes = sqlite3_column_bytes(row, 1);
-    if (!putValue || !IsValueWeWrote(blob, static_cast<size_t>(bytes))) return true;
-    const std::string key = ColumnText(row, 0);
-    sqlite3_bind_text(putValue, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_blob(putValue, 2, blob, bytes, SQLITE_TRANSIENT);
-    if (sqlite3_step(putValue) == SQLITE_DONE) ++values;
-    sqlite3_reset(putValue);
-    return true;
-  });
-  sqlite3_finalize(putValue);
-  int characters = 0;
-  sqlite3_stmt* putCharacter = nullptr;
-  sqlite3_prepare_v2(to,
-                     "REPLACE INTO character (id, level, exp, hp, mp, attack_speed, damage, attack_range, speed) "
-                     "VALUES (?,?,?,?,?,?,?,?,?);",
-                     -1, &putCharacter, nullptr);
-  ForEachRow(from, "SELECT id, level, exp, hp, mp, attack_speed, damage, attack_range, speed FROM character;",
-             [&](Row row) {
-               for (int stat = 1; stat <= kStatCount; ++stat) {
-                 if (sqlite3_column_bytes(row, stat) != static_cast<int>(kStatBytes)) return true;
-               }
-               if (!putCharacter) return false;
-               const std::string id = ColumnText(row, 0);
-               sqlite3_bind_text(putCharacter, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-               for (int stat = 1; stat <= kStatCount; ++stat) {
-                 sqlite3_bind_blob(putCharacter, stat + 1, sqlite3_column_blob(row, stat), static_cast<int>(kStatBytes),
-                                   SQLITE_TRANSIENT);
-               }
-               if (sqlite3_step(putCharacter) == SQLITE_DONE) ++characters;
-               sqlite3_reset(putCharacter);
-               return true;
-             });
-  sqlite3_finalize(putCharacter);
-  EndWrites();
-  eng::logError("save file %s: recovered %d of %d readable values and %d characters into the new save; the rest "
+  const std::vector<SavedRow> values = ReadableRows(damaged->Handle(), "data", "key, value", "key");
+  const std::vector<SavedRow> characters = ReadableRows(
+      damaged->Handle(), "character", "id, level, exp, hp, mp, attack_speed, damage, attack_range, speed", "id");
+  Transaction all;
+  const int valuesKept = CopyRows(database_->Handle(), "REPLACE INTO data (key, value) VALUES (?,?);", values,
+                                  [this](const SavedRow& row) { return IsValueWeWrote(row[1].data(), row[1].size()); });
+  const int charactersKept = CopyRows(
+      database_->Handle(),
+      "REPLACE INTO character (id, level, exp, hp, mp, attack_speed, damage, attack_range, speed) "
+      "VALUES (?,?,?,?,?,?,?,?,?);",
+      characters, [this](const SavedRow& row) {
+        for (size_t stat = 1; stat < row.size(); ++stat) {
+          if (!IsStatWeWrote(row[stat].data(), row[stat].size())) return false;
+        }
+        return true;
+      });
+  const bool kept = all.End();
+  eng::logError("save file %s: recovered %d of %zu values and %d of %zu characters into the new save%s; the rest "
                 "comes from the defaults",
-                asidePath.c_str(), values, seen, characters);
+                asidePath.c_str(), kept ? valuesKept : 0, values.size(), kept ? charactersKept : 0, characters.size(),
+                kept ? "" : " (which could not be written)");
+}
+
+// A stat we wrote deciphers to its four bytes and twelve zero bytes.
+bool DataStore::IsStatWeWrote(const void* sealed, size_t bytes) {
+  if (!sealed || bytes != kStatBytes) return false;
+  std::array<uint8_t, kStatBytes> in{};
+  std::array<uint8_t, kStatBytes> plain{};
+  memcpy(in.data(), sealed, kStatBytes);
+  if (!cipher_->Decrypt(in.data(), kStatBytes, plain.data())) return false;
+  return std::all_of(plain.begin() + 4, plain.end(), [](uint8_t byte) { return byte == 0; });
 }
 
 // A value of the wrong size, NULL, or one that does not decipher is not something this game
