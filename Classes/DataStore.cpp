@@ -127,7 +127,8 @@ DataStore::~DataStore() {
 bool DataStore::Init() {
   LoadTables();
   eng::FileUtils* files = eng::FileUtils::getInstance();
-  files->createDirectories(files->getWritablePath());
+  // The save folder holds the key and the progress: the owner's alone.
+  files->createPrivateDirectories(files->getWritablePath());
   if (!OpenSaveFile(files->getWritablePath() + kSaveFileName)) return false;
   SetDefaultValue();
   return true;

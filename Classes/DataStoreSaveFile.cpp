@@ -165,17 +165,16 @@ int CopyRows(sqlite3* db, const char* sql, const std::vector<SavedRow>& rows,
 bool DataStore::OpenSaveFile(const std::string& path) {
   database_.reset();
   SaveOpenProblem problem = SaveOpenProblem::None;
-  database_ = SaveDatabase::Open(path, &problem);
+  database_ = SaveDatabase::Open(path, &problem, [this](SaveDatabase& save) { return HoldsOurKey(save); });
   if (problem == SaveOpenProblem::Damaged) return StartOverFromDamaged(path);
-  if (!database_) {
-    CannotSave();
-    return false;
-  }
-  if (!HoldsOurKey(*database_)) {
-    database_.reset();
+  if (problem == SaveOpenProblem::OtherKey) {
     eng::logError("save file %s was written under another device identifier; it is never written with this one",
                   path.c_str());
     return StartOver(path, "other-key", GetLocText("save_other_key")).has_value();
+  }
+  if (!database_) {
+    CannotSave();
+    return false;
   }
   if (!KeepKeyCheck()) return false;
   SetAsideStrayValues();

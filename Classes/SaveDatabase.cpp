@@ -1,10 +1,10 @@
 #include "SaveDatabase.h"
 
-#include <sqlite3.h>     // the save file
-#include <sys/stat.h>    // owner-only modes
-#include <unistd.h>      // access
+#include <fcntl.h>     // the folder probe
+#include <sqlite3.h>   // the save file
+#include <sys/stat.h>  // owner-only modes
+#include <unistd.h>    // close, unlink
 
-#include <filesystem>  // the save's folder
 
 #include "engine/Log.h"
 
@@ -27,6 +27,22 @@ const char* WhyUnusable(int code) {
   }
 }
 
+// Trying is the only sure test: permission bits say nothing for root or on a read-only mount.
+bool CanWriteBeside(const std::string& path) {
+  const std::string probe = path + "-probe";
+  const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  close(fd);
+  unlink(probe.c_str());
+  return true;
+}
+
+// Group and others lose their bits; the owner keeps what it had (a read-only save stays so).
+void OwnerOnly(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && (info.st_mode & 077) != 0) chmod(path.c_str(), info.st_mode & 0700);
+}
+
 }  // namespace
 
 SaveDatabase::SaveDatabase(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
@@ -39,12 +55,11 @@ SaveDatabase::~SaveDatabase() {
   sqlite3_close(db_);
 }
 
-std::unique_ptr<SaveDatabase> SaveDatabase::Open(const std::string& path, SaveOpenProblem* problem) {
+std::unique_ptr<SaveDatabase> SaveDatabase::Open(const std::string& path, SaveOpenProblem* problem,
+                                                const std::function<bool(SaveDatabase&)>& isOurs) {
   SaveOpenProblem ignored;
   if (!problem) problem = &ignored;
   *problem = SaveOpenProblem::Unusable;
-  std::error_code error;
-  const bool existed = std::filesystem::exists(path, error);
   sqlite3* db = nullptr;
   int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (code != SQLITE_OK) {
@@ -54,9 +69,9 @@ std::unique_ptr<SaveDatabase> SaveDatabase::Open(const std::string& path, SaveOp
     return nullptr;
   }
   // Progress is nobody else's business; the journal files SQLite adds take the file's mode.
-  if (!existed) chmod(path.c_str(), 0600);
+  OwnerOnly(path);
   std::unique_ptr<SaveDatabase> database(new SaveDatabase(db, path));
-  *problem = database->CheckUsable();
+  *problem = database->CheckUsable(isOurs);
   if (*problem != SaveOpenProblem::None) return nullptr;
   return database;
 }
@@ -72,14 +87,17 @@ std::unique_ptr<SaveDatabase> SaveDatabase::OpenToRead(const std::string& path) 
 
 // Opening never touches the file; these checks make sure nothing is written to a file that is
 // not ours, that is damaged, or that we cannot write whole.
-SaveOpenProblem SaveDatabase::CheckUsable() {
+SaveOpenProblem SaveDatabase::CheckUsable(const std::function<bool(SaveDatabase&)>& isOurs) {
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   int code = sqlite3_db_readonly(db_, "main") == 1 ? SQLITE_READONLY : SQLITE_OK;
   if (code == SQLITE_OK) code = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
-  if (code == SQLITE_OK && !IsWholeDatabase()) return SaveOpenProblem::Damaged;
+  if (code == SQLITE_OK) code = CheckWhole();
+  if ((code & 0xff) == SQLITE_CORRUPT) return SaveOpenProblem::Damaged;
+  // Before the first write (switching the journal writes the header): a save under another key
+  // is kept exactly as it was.
+  if (code == SQLITE_OK && isOurs && !isOurs(*this)) return SaveOpenProblem::OtherKey;
   // The journal lives beside the file: a folder we may not write in fails every later write.
-  const std::string folder = std::filesystem::path(path_).parent_path().string();
-  if (code == SQLITE_OK && access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0) code = SQLITE_READONLY;
+  if (code == SQLITE_OK && !CanWriteBeside(path_)) code = SQLITE_READONLY;
   // Appending to a log is cheaper than rewriting pages through a rollback journal; FULL keeps
   // every commit on disk before the call returns.
   if (code == SQLITE_OK) code = sqlite3_exec(db_, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
@@ -98,7 +116,8 @@ SaveOpenProblem SaveDatabase::CheckUsable() {
 
 // The whole file, every page and index, not only the schema: a damaged page written into
 // spreads the damage to rows that were still sound.
-bool SaveDatabase::IsWholeDatabase() {
+// SQLITE_OK, SQLITE_CORRUPT (logged), or why the check could not run (a lock, say).
+int SaveDatabase::CheckWhole() {
   sqlite3_stmt* statement = nullptr;
   std::string verdict;
   int code = sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1);", -1, &statement, nullptr);
@@ -108,9 +127,10 @@ bool SaveDatabase::IsWholeDatabase() {
     verdict = text ? reinterpret_cast<const char*>(text) : "";
   }
   sqlite3_finalize(statement);
-  if (verdict == "ok") return true;
+  if (verdict == "ok") return SQLITE_OK;
+  if (code != SQLITE_ROW && (code & 0xff) != SQLITE_CORRUPT && (code & 0xff) != SQLITE_NOTADB) return code;
   eng::logError("save file %s is damaged (%s)", path_.c_str(), verdict.empty() ? sqlite3_errstr(code) : verdict.c_str());
-  return false;
+  return SQLITE_CORRUPT;
 }
 
 bool SaveDatabase::Execute(const char* sql, const char* what) {

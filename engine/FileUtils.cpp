@@ -120,4 +120,16 @@ bool FileUtils::createDirectories(const std::string& dir) {
   return fs::is_directory(dir, ec);
 }
 
+bool FileUtils::createPrivateDirectories(const std::string& dir) {
+  if (!createDirectories(dir)) return false;
+  struct stat info {};
+  if (stat(dir.c_str(), &info) != 0 || (info.st_mode & 077) == 0) return true;
+  const char* home = getenv("HOME");
+  std::error_code ec;
+  const bool isHome = home && *home && fs::equivalent(dir, home, ec);
+  if ((info.st_mode & S_ISVTX) || info.st_uid != geteuid() || isHome) return true;
+  chmod(dir.c_str(), info.st_mode & 0700);
+  return true;
+}
+
 }  // namespace eng

@@ -34,6 +34,9 @@ class FileUtils {
   static bool readFile(const std::string& path, std::string& out, size_t maxBytes = kMaxFileBytes);
   static bool writeFile(const std::string& path, const std::string& data);
   static bool createDirectories(const std::string& dir);
+  // As createDirectories, and the folder made the owner's alone. A folder that is shared by
+  // nature (sticky like /tmp, someone else's, the home folder) is left as it is.
+  static bool createPrivateDirectories(const std::string& dir);
 
  private:
   FileUtils();

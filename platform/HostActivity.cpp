@@ -90,9 +90,8 @@ std::string findDeviceID() {
 
   eng::FileUtils* files = eng::FileUtils::getInstance();
   const std::string folder = files->getWritablePath();
-  files->createDirectories(folder);
   // Progress and its key are nobody else's business.
-  chmod(folder.c_str(), 0700);
+  files->createPrivateDirectories(folder);
   const std::string path = folder + "device_id";
   struct stat info {};
   if (lstat(path.c_str(), &info) == 0) {
