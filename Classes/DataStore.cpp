@@ -121,6 +121,10 @@ DataStore::DataStore() {
 }
 
 DataStore::~DataStore() {
+  // The close switches the journal back; a crash test aims its kill between these lines.
+  LogCommit("closing");
+  database_.reset();
+  LogCommit("closed");
   if (commitLog_ >= 0) close(commitLog_);
 }
 
