@@ -16,9 +16,11 @@ namespace {
 
 // Larger maps would only be a memory accident (a stage is ~3 000 cells, the world map ~50 000).
 constexpr long long kMaxCells = 1 << 24;
+constexpr int kMaxGroupDepth = 32;
 
 // What the enclosing groups contribute to a layer.
 struct GroupState {
+  int depth = 0;  // groups around the layer
   float offsetXPx = 0, offsetYPx = 0;
   float opacity = 1;
   bool visible = true;
@@ -40,6 +42,7 @@ class MapReader {
  private:
   bool readMapAttributes(const pugi::xml_node& map);
   bool readChildren(const pugi::xml_node& parent, const GroupState& group);
+  bool readGroup(const pugi::xml_node& node, const GroupState& group);
   GroupState compose(const pugi::xml_node& layer, const GroupState& group);
   // Any layer's common attributes, composed with its groups'; returns the composed state.
   GroupState readCommon(const pugi::xml_node& node, const GroupState& group, TMXLayerCommon& out);
@@ -112,10 +115,20 @@ bool MapReader::readChildren(const pugi::xml_node& parent, const GroupState& gro
     if (!strcmp(name, "layer")) ok = readTileLayer(node, group);
     else if (!strcmp(name, "imagelayer")) ok = readImageLayer(node, group);
     else if (!strcmp(name, "objectgroup")) ok = readObjectGroup(node, group);
-    else if (!strcmp(name, "group")) ok = readChildren(node, compose(node, group));
+    else if (!strcmp(name, "group")) ok = readGroup(node, group);
     if (!ok || ctx_.failed()) return false;
   }
   return true;
+}
+
+// Groups are read by recursion, so their nesting is bounded well below what the stack holds.
+bool MapReader::readGroup(const pugi::xml_node& node, const GroupState& group) {
+  if (group.depth >= kMaxGroupDepth) {
+    return ctx_.fail(file_, "groups nested deeper than " + std::to_string(kMaxGroupDepth) + " levels");
+  }
+  GroupState inner = compose(node, group);
+  inner.depth = group.depth + 1;
+  return readChildren(node, inner);
 }
 
 GroupState MapReader::compose(const pugi::xml_node& layer, const GroupState& group) {

@@ -130,11 +130,14 @@ TEST_F(DataStoreTablesTest, WaveArrayRepeatsOnlyFootSoldiers) {
   }
 }
 
+// Each entry's count and the repeats are capped, and so is the whole list: many capped
+// entries, repeated, would still build millions of ids.
 TEST_F(DataStoreTablesTest, WaveArrayOfAbsurdCountsIsCapped) {
   eng::setLogQuiet(true);
   std::vector<std::string> ids = store_->GetWaveArray("5", 0);
-  EXPECT_EQ(ids.size(), 1000u * 100u);
+  EXPECT_EQ(ids.size(), 5000u);
   EXPECT_NE(eng::lastLogProblem().find("wave.json"), std::string::npos);
+  EXPECT_NE(eng::lastLogProblem().find("more than 5000 enemies"), std::string::npos) << eng::lastLogProblem();
 }
 
 TEST_F(DataStoreTablesTest, WaveLookups) {
