@@ -186,7 +186,13 @@ std::vector<std::string> DataStore::GetWaveArray(const std::string& stage, int w
     repeats = kMaxWaveRepeats;
   }
   std::vector<std::string> ids;
+  const std::string tooMany = where + ": more than " + std::to_string(kMaxWaveEnemies) +
+                              " enemies in one wave; the rest are left out";
   for (int pass = 0; pass < repeats; ++pass) {
+    if (ids.size() >= kMaxWaveEnemies) {
+      ReportOnce(tooMany);
+      break;
+    }
     ForEachCountedName(TableMember(info, "chars"), where + " \"chars\"", [&](const std::string& id, int count) {
       if (pass > 0) {
         std::string kind = TableString(TableMember(GetChar(id), "class")).value_or("");
@@ -200,12 +206,11 @@ std::vector<std::string> DataStore::GetWaveArray(const std::string& stage, int w
       if (count <= 0) return;
       const size_t room = kMaxWaveEnemies - std::min(ids.size(), kMaxWaveEnemies);
       if (static_cast<size_t>(count) > room) {
-        ReportOnce(where + ": more than " + std::to_string(kMaxWaveEnemies) + " enemies in one wave; the rest are left out");
+        ReportOnce(tooMany);
         count = static_cast<int>(room);
       }
       ids.insert(ids.end(), static_cast<size_t>(count), id);
     });
-    if (ids.size() >= kMaxWaveEnemies) break;
   }
   return ids;
 }
