@@ -17,6 +17,7 @@ namespace {
 // Larger maps would only be a memory accident (a stage is ~3 000 cells, the world map ~50 000).
 constexpr long long kMaxCells = 1 << 24;
 constexpr int kMaxGroupDepth = 32;
+constexpr long long kMaxMapCells = 1 << 22;
 
 // What the enclosing groups contribute to a layer.
 struct GroupState {
@@ -43,6 +44,7 @@ class MapReader {
   bool readMapAttributes(const pugi::xml_node& map);
   bool readChildren(const pugi::xml_node& parent, const GroupState& group);
   bool readGroup(const pugi::xml_node& node, const GroupState& group);
+  long long cellsRead_ = 0;
   GroupState compose(const pugi::xml_node& layer, const GroupState& group);
   // Any layer's common attributes, composed with its groups'; returns the composed state.
   GroupState readCommon(const pugi::xml_node& node, const GroupState& group, TMXLayerCommon& out);
@@ -168,6 +170,11 @@ bool MapReader::readTileLayer(const pugi::xml_node& node, const GroupState& grou
   }
   pugi::xml_node data = node.child("data");
   if (!data) return ctx_.fail(file_, layerLabel(node) + ": no <data>");
+  // Each layer is bounded on its own; many of them together must be too.
+  cellsRead_ += static_cast<long long>(layer.widthTiles) * layer.heightTiles;
+  if (cellsRead_ > kMaxMapCells) {
+    return ctx_.fail(file_, "the tile layers hold more than " + std::to_string(kMaxMapCells) + " cells together");
+  }
   if (!readLayerData(data, layer)) return false;
   if (!checkGids(layer)) return false;
   out_.layers.push_back(std::move(layer));
