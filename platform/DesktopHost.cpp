@@ -21,6 +21,7 @@
 #include "platform/DesktopScript.h"
 #include "platform/DesktopWindow.h"
 #include "platform/HostActivity.h"
+#include "platform/RunStatus.h"
 
 namespace host {
 namespace {
@@ -39,11 +40,13 @@ std::string defaultContentRoot() {
   return "Resources";
 }
 
-void setUpFiles(const LaunchOptions& options) {
+// False when there is no content to run the game on.
+bool setUpFiles(const LaunchOptions& options) {
   eng::FileUtils* files = eng::FileUtils::getInstance();
   const std::string root = options.resourcesDir.empty() ? defaultContentRoot() : options.resourcesDir;
   std::error_code ec;
-  if (!fs::is_directory(root, ec)) eng::logError("content folder %s does not exist", root.c_str());
+  const bool haveContent = fs::is_directory(root, ec);
+  if (!haveContent) eng::logError("content folder %s does not exist", root.c_str());
   files->setContentRoot(root);
   if (!options.saveDir.empty()) files->setWritablePath(options.saveDir);
   if (!files->createDirectories(files->getWritablePath())) {
@@ -51,6 +54,7 @@ void setUpFiles(const LaunchOptions& options) {
   }
   eng::setLogFile(files->getWritablePath() + "brimvale.log");
   if (!options.deviceId.empty()) setDeviceIdOverride(options.deviceId);
+  return haveContent;
 }
 
 class DesktopHost {
@@ -65,7 +69,11 @@ class DesktopHost {
         return 2;
       }
     }
-    setUpFiles(options_);
+    if (!setUpFiles(options_) && !options_.demo) {
+      fprintf(stderr, "brimvale: the content folder %s does not exist\n",
+              (options_.resourcesDir.empty() ? defaultContentRoot() : options_.resourcesDir).c_str());
+      return 1;
+    }
     openDisplay();
     if (!launch(makeApplication)) {
       shutDown();
@@ -74,7 +82,7 @@ class DesktopHost {
     loop();
     if (!options_.dumpScenePath.empty() && !dumpRunningScene(options_.dumpScenePath)) ++failures_;
     shutDown();
-    return failures_ ? 1 : 0;
+    return failures_ || runFailed() ? 1 : 0;
   }
 
  private:

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth tiled sqlite3 lame
   xdotool imagemagick x11-apps
+  clang libfuzzer-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
