@@ -202,7 +202,7 @@ void DataStore::AddValueInt(const std::string& key, int delta) {
   SetValueInt(key, ClampToInt(static_cast<long long>(ReadIntText(GetValue(key))) + delta));
 }
 
-void DataStore::AddCharacter(const std::string& id, int level) {
+CharacterInfo DataStore::NewCharacterStats(const std::string& id, int level) {
   const rapidjson::Value& entry = GetChar(id);
   std::string where = std::string(datatable::kCharacter) + ": character '" + id + "'";
   CharacterInfo info;
@@ -214,6 +214,11 @@ void DataStore::AddCharacter(const std::string& id, int level) {
   info.damage = static_cast<float>(NumberField(entry, "damage", info.damage, where));
   info.attack_range = static_cast<float>(NumberField(entry, "attack_range", info.attack_range, where));
   info.speed = static_cast<float>(NumberField(entry, "speed", info.speed, where));
+  return info;
+}
+
+void DataStore::AddCharacter(const std::string& id, int level) {
+  const CharacterInfo info = NewCharacterStats(id, level);
   if (!database_) {
     eng::logError("%s: the save file is not open; '%s' is not saved", SAVE_OP("AddCharacter"), id.c_str());
     return;
@@ -247,6 +252,21 @@ void DataStore::WriteCharacter(const std::string& id, const CharacterInfo& info,
   LogWrite("#character:" + id, std::to_string(info.level) + " " + std::to_string(info.exp));
   if (database_->Step(statement, what) != SQLITE_DONE) return WriteFailed();
   WriteWorked();
+}
+
+// A stat that is not one we wrote is logged with its bytes and takes what a new character of
+// that id at level 1 has; the sound stats of the row stay.
+void DataStore::RepairStrayStats(const std::string& id, const std::vector<std::string>& stored) {
+  CharacterInfo repaired = NewCharacterStats(id, 1);
+  for (int stat = 0; stat < kStatCount && static_cast<size_t>(stat) < stored.size(); ++stat) {
+    const std::string& sealed = stored[static_cast<size_t>(stat)];
+    SaveCipher::Block plain{};
+    if (sealed.size() == kStatBytes &&
+        cipher_->Decrypt(reinterpret_cast<const uint8_t*>(sealed.data()), kStatBytes, plain.data())) {
+      SetStatBits(repaired, stat, plain[0] | plain[1] << 8 | plain[2] << 16 | static_cast<uint32_t>(plain[3]) << 24);
+    }
+  }
+  WriteCharacter(id, repaired, SAVE_OP("RepairStrayStats"));
 }
 
 bool DataStore::GetCharacterInfo(const std::string& id, CharacterInfo& info) {

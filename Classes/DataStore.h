@@ -148,6 +148,10 @@ class DataStore {
   // The stored value, or nothing when the key has no row.
   std::optional<std::string> ReadValue(const std::string& key);
   void WriteCharacter(const std::string& id, const CharacterInfo& info, const char* what);
+  CharacterInfo NewCharacterStats(const std::string& id, int level);
+  // Each stored stat block (16 bytes when sound); the unsound ones are replaced.
+  void RepairStrayStats(const std::string& id, const std::vector<std::string>& stored);
+  void SetAsideStrayStats();
   void LoadTables();
   void WriteDefaultKeys();
   void WriteDefaultIfMissing(const std::string& key, const std::string& value);

@@ -178,6 +178,7 @@ bool DataStore::OpenSaveFile(const std::string& path) {
   }
   if (!KeepKeyCheck()) return false;
   SetAsideStrayValues();
+  SetAsideStrayStats();
   return true;
 }
 
@@ -344,4 +345,22 @@ void DataStore::SetAsideStrayValues() {
     sqlite3_reset(remove);
   }
   sqlite3_finalize(remove);
+}
+
+void DataStore::SetAsideStrayStats() {
+  const std::vector<SavedRow> rows = ReadableRows(
+      database_->Handle(), "character", "id, level, exp, hp, mp, attack_speed, damage, attack_range, speed", "id");
+  static const char* columns[] = {"level", "exp", "hp", "mp", "attack_speed", "damage", "attack_range", "speed"};
+  for (const SavedRow& row : rows) {
+    bool sound = true;
+    for (size_t stat = 1; stat < row.size(); ++stat) {
+      if (IsStatWeWrote(row[stat].data(), row[stat].size())) continue;
+      eng::logError("save character '%s' %s: stored value %s (%zu bytes) is not one this game wrote; it is kept here "
+                    "and the stat goes back to its default",
+                    row[0].c_str(), columns[stat - 1], row[stat].empty() ? "NULL" : Hex(row[stat].data(), row[stat].size()).c_str(),
+                    row[stat].size());
+      sound = false;
+    }
+    if (!sound) RepairStrayStats(row[0], std::vector<std::string>(row.begin() + 1, row.end()));
+  }
 }

@@ -192,6 +192,7 @@ TEST_F(DataStoreSafetyTest, StrayValuesAreLoggedAndRepairedFromTheDefaultsOnce) 
     RawSave raw(SavePath());
     raw.SetBlob("UPDATE data SET value=? WHERE key=?;", "gold", {0xde, 0xad, 0xbe, 0xef});
     raw.Exec("UPDATE data SET value=NULL WHERE key='gem';");
+    raw.SetBlob("UPDATE character SET level=? WHERE id=?;", "aria", {1, 2, 3});
   }
   std::string log = LaunchLogged();
   EXPECT_NE(log.find("save key 'gold': stored value deadbeef (4 bytes)"), std::string::npos) << log;
@@ -200,6 +201,12 @@ TEST_F(DataStoreSafetyTest, StrayValuesAreLoggedAndRepairedFromTheDefaultsOnce) 
   EXPECT_EQ(store->GetValue("gold"), "0");
   EXPECT_EQ(store->GetValue("gem"), "0");
   EXPECT_EQ(store->GetValue("7"), "unlocked") << "sound values stay";
+  EXPECT_NE(log.find("save character 'aria' level: stored value 010203 (3 bytes)"), std::string::npos) << log;
+  CharacterInfo aria;
+  ASSERT_TRUE(store->GetCharacterInfo("aria", aria));
+  EXPECT_EQ(aria.level, 1) << "what a new character has";
+  EXPECT_EQ(aria.exp, 0);
+  EXPECT_GT(aria.hp, 0) << "sound stats stay";
   log = LaunchLogged();
   EXPECT_EQ(log.find("stored value"), std::string::npos) << "repaired once: " << log;
 }
