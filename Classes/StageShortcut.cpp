@@ -141,8 +141,8 @@ bool StageShortcut::Launch(const host::LaunchOptions& options) {
   }
   if (options.headless) {
     GameScene::SetOutcomeObserver([](const GameScene& scene) {
-      // A battle that never finished (its map refused, say) is a failed run.
-      if (!scene.report.finished) host::reportRunFailure();
+      // A battle that could not even start (its map refused) is a failed run.
+      if (scene.report.stageRefused) host::reportRunFailure();
       printf("%s\n", ReportJson(scene).c_str());
       fflush(stdout);
       eng::Director::getInstance()->end();

@@ -34,6 +34,8 @@ echo '{"leaderboards":{"0":5,"1":3},"achievements":{"0":100,"3":40}}' > build-fu
 printf 'at 1 tap 10 10\nat 2 drag 1 1 5 5 0.5\nat 3 key back\nat 9 quit\n' > build-fuzz/corpus/script/basic
 printf '\x04\x04gold\x03123\x04\x02gem\x015' > build-fuzz/corpus/save/rows
 
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/tools/fuzz/ubsan.supp"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 status=0
 for target in map skeleton atlas table play-games script save; do
   mkdir -p "build-fuzz/findings/$target"
