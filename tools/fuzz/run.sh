@@ -2,7 +2,7 @@
 # Builds the libFuzzer programs with clang (AddressSanitizer and UBSan) in build-fuzz/ and runs
 # each over a corpus seeded from the shipped content and the fixtures.
 #
-#   bash tools/fuzz/run.sh            # a short run: 2000 inputs a target
+#   bash tools/fuzz/run.sh            # a short run: 2000 inputs a target (500 for the save)
 #   bash tools/fuzz/run.sh 600        # the long run: 600 seconds a target
 #
 # Findings are written to build-fuzz/findings/<target>/; keep each as a regression input in
@@ -39,7 +39,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 status=0
 for target in map skeleton atlas table play-games script save; do
   mkdir -p "build-fuzz/findings/$target"
-  if [ -n "$seconds" ]; then limit="-max_total_time=$seconds"; else limit="-runs=2000"; fi
+  # The save target opens a database an input: fewer of them keep the short run short.
+  runs=2000; [ "$target" = save ] && runs=500
+  if [ -n "$seconds" ]; then limit="-max_total_time=$seconds"; else limit="-runs=$runs"; fi
   echo "== fuzz-$target ($limit)"
   if ! "build-fuzz/fuzz-$target" "$limit" -rss_limit_mb=2048 -timeout=20 -max_len=262144 \
       -artifact_prefix="build-fuzz/findings/$target/" "build-fuzz/corpus/$target" 2>&1 | tail -n 3; then
