@@ -96,7 +96,8 @@ std::string findDeviceID() {
   struct stat info {};
   if (lstat(path.c_str(), &info) == 0) {
     if (!S_ISREG(info.st_mode)) {
-      eng::logError("%s is not a file; this session uses an identifier of its own and the save is not keyed by it",
+      eng::logError("%s is not a file, so no identifier can be kept: this session uses one of its own, and the next "
+                    "launch keeps its save aside",
                     path.c_str());
       return newInstallationId();
     }

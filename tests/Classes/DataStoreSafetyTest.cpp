@@ -4,8 +4,10 @@
 
 #include <sys/stat.h>  // modes
 
+#include <chrono>      // a lock held for a moment
 #include <filesystem>  // files kept aside
 #include <string>      // paths and values
+#include <thread>      // the other program
 #include <vector>      // files found
 
 #include "DataStoreTestSupport.h"
@@ -279,6 +281,23 @@ TEST_F(DataStoreSafetyTest, AGroupOfWritesIsInTheFileAllAtOnce) {
   }
   EXPECT_EQ(SavedValues()["gold"], "100");
   EXPECT_EQ(SavedValues()["gem"], "3");
+  EXPECT_TRUE(store->IsSaving());
+}
+
+// Another program holding the save for a moment (a backup, a copy) is waited for.
+TEST_F(DataStoreSafetyTest, ASaveLockedForAMomentIsWaitedFor) {
+  SaveProgress(savetest::kDeviceId);
+  RawSave other(SavePath());
+  ASSERT_TRUE(other.Exec("BEGIN EXCLUSIVE;"));
+  std::thread release([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    other.Exec("COMMIT;");
+  });
+  host::setDeviceIdOverride(savetest::kDeviceId);
+  DataStore* store = Launch();
+  release.join();
+  EXPECT_TRUE(launched_);
+  EXPECT_EQ(store->GetValueInt("gold"), 4321);
   EXPECT_TRUE(store->IsSaving());
 }
 
