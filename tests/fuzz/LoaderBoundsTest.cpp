@@ -2,8 +2,11 @@
 // names the file and the limit.
 #include <gtest/gtest.h>  // tests
 
+#include <zlib.h>  // compressed layer data
+
 #include <filesystem>  // a folder where a file should be
 #include <string>      // inputs and reasons
+#include <vector>      // layer bytes
 
 #include "engine/FileUtils.h"
 #include "engine/JsonLimits.h"
@@ -19,6 +22,26 @@ std::string Repeat(const std::string& part, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += part;
   return out;
+}
+
+// A layer of empty cells, zlib-compressed and in base64, as Tiled writes it.
+std::string EmptyLayerData(size_t cells) {
+  const std::vector<unsigned char> zeros(cells * 4, 0);
+  uLongf packedBytes = compressBound(static_cast<uLong>(zeros.size()));
+  std::vector<unsigned char> packed(packedBytes);
+  compress(packed.data(), &packedBytes, zeros.data(), static_cast<uLong>(zeros.size()));
+  static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (size_t i = 0; i < packedBytes; i += 3) {
+    uint32_t group = static_cast<uint32_t>(packed[i]) << 16;
+    if (i + 1 < packedBytes) group |= static_cast<uint32_t>(packed[i + 1]) << 8;
+    if (i + 2 < packedBytes) group |= packed[i + 2];
+    text += digits[group >> 18 & 63];
+    text += digits[group >> 12 & 63];
+    text += i + 1 < packedBytes ? digits[group >> 6 & 63] : '=';
+    text += i + 2 < packedBytes ? digits[group & 63] : '=';
+  }
+  return text;
 }
 
 const std::string kMapHead =
@@ -55,6 +78,17 @@ TEST(LoaderBounds, MapsRefuseWhatNoRealMapHolds) {
     EXPECT_FALSE(eng::TMXParser::parseString(c.xml, "map/bad.tmx", info, error));
     EXPECT_NE(error.find("map/bad.tmx"), std::string::npos) << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  // Many layers, each within its own bound, are bounded together.
+  {
+    const std::string head = "<map version=\"1.10\" orientation=\"orthogonal\" renderorder=\"right-down\" "
+                             "width=\"2048\" height=\"1024\" tilewidth=\"8\" tileheight=\"8\">";
+    const std::string layer = "<layer name=\"l\" width=\"2048\" height=\"1024\"><data encoding=\"base64\" "
+                              "compression=\"zlib\">" + EmptyLayerData(2048 * 1024) + "</data></layer>";
+    eng::TMXMapInfo info;
+    std::string error;
+    EXPECT_FALSE(eng::TMXParser::parseString(head + Repeat(layer, 16) + "</map>", "map/layers.tmx", info, error));
+    EXPECT_NE(error.find("more than 4194304 cells together"), std::string::npos) << error;
   }
   // Shallow nesting still loads.
   eng::TMXMapInfo info;
