@@ -76,6 +76,8 @@ void BattleOutcome::Win(GameScene& scene) {
   if (scene.hud.backButton) scene.hud.backButton->setEnabled(false);
   const std::string stageText = store->GetValue("cur_zone");
   const int stage = ReadIntText(stageText);
+  // The whole win or none of it: a crash halfway must not pay the gold without the clear.
+  DataStore::Transaction allOfTheWin;
   RecordVictory(stage);
   Audio()->playEffect("sound/win.mp3");
   const ResultPanel::Panel panel = ResultPanel::ShowVictory(scene.GetUiLayer());

@@ -8,6 +8,7 @@ struct BattleReport {
   std::string dungeon;    // the endless dungeon fought, or ""
   int floor = 0;          // its floor
   bool finished = false;  // an outcome was reached
+  bool stageRefused = false;  // the stage's map could not be built, so there was no battle
   bool won = false;
   int enemiesKilled = 0;  // every enemy death, towers and bosses included
   int heroesSent = 0;     // heroes put on the field after the start (buttons, auto battle, summon)

@@ -5,13 +5,17 @@
 #include <algorithm>  // copy, min, find
 #include <array>      // value and stat blocks
 #include <bit>        // float stats as their bits
+#include <cstdlib>    // the commit log's setting
 #include <cstring>    // memcpy
+#include <fcntl.h>    // the commit log
+#include <unistd.h>   // write, close
 
 #include "AppDelegate.h"
 #include "DataTableFiles.h"
 #include "NumberText.h"
 #include "SaveCipher.h"
 #include "SaveDatabase.h"
+#include "SaveNotice.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -112,23 +116,26 @@ DataStore::DataStore() {
   std::string deviceId = getUniqueID();
   cipherKey = deviceId.substr(0, std::min<size_t>(deviceId.size(), SaveCipher::kBlockBytes));
   cipher_ = std::make_unique<SaveCipher>(SaveCipher::KeyFromText(cipherKey), SaveCipher::BuildIV());
+  const char* commitLog = getenv("BRIMVALE_COMMIT_LOG");
+  if (commitLog && *commitLog) commitLog_ = open(commitLog, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
 }
 
-DataStore::~DataStore() = default;
+DataStore::~DataStore() {
+  // The close switches the journal back; a crash test aims its kill between these lines.
+  LogCommit("closing");
+  database_.reset();
+  LogCommit("closed");
+  if (commitLog_ >= 0) close(commitLog_);
+}
 
 bool DataStore::Init() {
   LoadTables();
   eng::FileUtils* files = eng::FileUtils::getInstance();
-  files->createDirectories(files->getWritablePath());
+  // The save folder holds the key and the progress: the owner's alone.
+  files->createPrivateDirectories(files->getWritablePath());
   if (!OpenSaveFile(files->getWritablePath() + kSaveFileName)) return false;
   SetDefaultValue();
   return true;
-}
-
-bool DataStore::OpenSaveFile(const std::string& path) {
-  database_.reset();
-  database_ = SaveDatabase::Open(path);
-  return database_ != nullptr;
 }
 
 void DataStore::SetValue(const std::string& key, const std::string& value) {
@@ -138,20 +145,22 @@ void DataStore::SetValue(const std::string& key, const std::string& value) {
                   value.size(), kValueBytes);
     return;
   }
-  if (!database_) return;
+  if (!database_ || (writeDepth_ > 0 && writesFailed_)) return;
   ValueBlock plain{};
   ValueBlock sealed{};
   std::copy(value.begin(), value.end(), plain.begin());
   if (!cipher_->Encrypt(plain.data(), kValueBytes, sealed.data())) {
     eng::logError("save key '%s': the value cipher failed; the stored value is kept", key.c_str());
-    return;
+    return WriteFailed();
   }
   sqlite3_stmt* statement = database_->Statement(kSetValueSql, SAVE_OP("SetValue"));
-  if (!statement) return;
+  if (!statement) return WriteFailed();
   StatementUse use(statement);
   BindText(statement, 1, key);
   sqlite3_bind_blob(statement, 2, sealed.data(), static_cast<int>(kValueBytes), SQLITE_STATIC);
-  database_->Step(statement, SAVE_OP("SetValue"));
+  LogWrite(key, value);
+  if (database_->Step(statement, SAVE_OP("SetValue")) != SQLITE_DONE) return WriteFailed();
+  WriteWorked();
 }
 
 std::string DataStore::GetValue(const std::string& key) { return ReadValue(key).value_or(""); }
@@ -193,7 +202,7 @@ void DataStore::AddValueInt(const std::string& key, int delta) {
   SetValueInt(key, ClampToInt(static_cast<long long>(ReadIntText(GetValue(key))) + delta));
 }
 
-void DataStore::AddCharacter(const std::string& id, int level) {
+CharacterInfo DataStore::NewCharacterStats(const std::string& id, int level) {
   const rapidjson::Value& entry = GetChar(id);
   std::string where = std::string(datatable::kCharacter) + ": character '" + id + "'";
   CharacterInfo info;
@@ -205,6 +214,11 @@ void DataStore::AddCharacter(const std::string& id, int level) {
   info.damage = static_cast<float>(NumberField(entry, "damage", info.damage, where));
   info.attack_range = static_cast<float>(NumberField(entry, "attack_range", info.attack_range, where));
   info.speed = static_cast<float>(NumberField(entry, "speed", info.speed, where));
+  return info;
+}
+
+void DataStore::AddCharacter(const std::string& id, int level) {
+  const CharacterInfo info = NewCharacterStats(id, level);
   if (!database_) {
     eng::logError("%s: the save file is not open; '%s' is not saved", SAVE_OP("AddCharacter"), id.c_str());
     return;
@@ -217,6 +231,7 @@ void DataStore::UpdateCharacter(const std::string& id, CharacterInfo& info) {
 }
 
 void DataStore::WriteCharacter(const std::string& id, const CharacterInfo& info, const char* what) {
+  if (writeDepth_ > 0 && writesFailed_) return;
   std::array<SaveCipher::Block, kStatCount> sealed{};
   for (int stat = 0; stat < kStatCount; ++stat) {
     uint32_t bits = StatBits(info, stat);
@@ -224,17 +239,34 @@ void DataStore::WriteCharacter(const std::string& id, const CharacterInfo& info,
                             static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
     if (!cipher_->Encrypt(plain.data(), kStatBytes, sealed[stat].data())) {
       eng::logError("%s: the value cipher failed; '%s' is not saved", what, id.c_str());
-      return;
+      return WriteFailed();
     }
   }
   sqlite3_stmt* statement = database_->Statement(kSetCharacterSql, what);
-  if (!statement) return;
+  if (!statement) return WriteFailed();
   StatementUse use(statement);
   BindText(statement, 1, id);
   for (int stat = 0; stat < kStatCount; ++stat) {
     sqlite3_bind_blob(statement, stat + 2, sealed[stat].data(), static_cast<int>(kStatBytes), SQLITE_STATIC);
   }
-  database_->Step(statement, what);
+  LogWrite("#character:" + id, std::to_string(info.level) + " " + std::to_string(info.exp));
+  if (database_->Step(statement, what) != SQLITE_DONE) return WriteFailed();
+  WriteWorked();
+}
+
+// A stat that is not one we wrote is logged with its bytes and takes what a new character of
+// that id at level 1 has; the sound stats of the row stay.
+void DataStore::RepairStrayStats(const std::string& id, const std::vector<std::string>& stored) {
+  CharacterInfo repaired = NewCharacterStats(id, 1);
+  for (int stat = 0; stat < kStatCount && static_cast<size_t>(stat) < stored.size(); ++stat) {
+    const std::string& sealed = stored[static_cast<size_t>(stat)];
+    SaveCipher::Block plain{};
+    if (sealed.size() == kStatBytes &&
+        cipher_->Decrypt(reinterpret_cast<const uint8_t*>(sealed.data()), kStatBytes, plain.data())) {
+      SetStatBits(repaired, stat, plain[0] | plain[1] << 8 | plain[2] << 16 | static_cast<uint32_t>(plain[3]) << 24);
+    }
+  }
+  WriteCharacter(id, repaired, SAVE_OP("RepairStrayStats"));
 }
 
 bool DataStore::GetCharacterInfo(const std::string& id, CharacterInfo& info) {
@@ -270,9 +302,77 @@ void DataStore::RemoveCharacter(const std::string& id) {
     eng::logError("%s: the save file is not open; '%s' is not removed", SAVE_OP("RemoveCharacter"), id.c_str());
     return;
   }
+  if (writeDepth_ > 0 && writesFailed_) return;
   sqlite3_stmt* statement = database_->Statement(kRemoveCharacterSql, SAVE_OP("RemoveCharacter"));
-  if (!statement) return;
+  if (!statement) return WriteFailed();
   StatementUse use(statement);
   BindText(statement, 1, id);
-  database_->Step(statement, SAVE_OP("RemoveCharacter"));
+  LogWrite("#character:" + id, "");
+  if (database_->Step(statement, SAVE_OP("RemoveCharacter")) != SQLITE_DONE) return WriteFailed();
+  WriteWorked();
+}
+
+DataStore::Transaction::Transaction() { DataStore::GetInstance()->BeginWrites(); }
+
+DataStore::Transaction::~Transaction() { End(); }
+
+bool DataStore::Transaction::End() {
+  if (ended_) return false;
+  ended_ = true;
+  return DataStore::GetInstance()->EndWrites();
+}
+
+void DataStore::BeginWrites() {
+  if (writeDepth_++ > 0) return;
+  writesFailed_ = !database_ || !database_->Begin();
+}
+
+bool DataStore::EndWrites() {
+  if (writeDepth_ == 0) return false;
+  if (--writeDepth_ > 0) return !writesFailed_;
+  if (!writesFailed_ && database_ && database_->Commit()) {
+    LogCommit("C");
+    toldNotSaved_ = false;
+    return true;
+  }
+  if (database_) database_->Rollback();
+  LogCommit("R");
+  writesFailed_ = false;
+  // Each group of writes is something the player was shown as done (a win, a purchase).
+  PostSaveNotice(GetLocText("save_not_written"));
+  toldNotSaved_ = true;
+  return false;
+}
+
+bool DataStore::IsSaving() const { return database_ && !toldNotSaved_; }
+
+void DataStore::WriteFailed() {
+  if (writeDepth_ > 0) {
+    writesFailed_ = true;
+    return;
+  }
+  LogCommit("R");
+  if (toldNotSaved_) return;
+  toldNotSaved_ = true;
+  PostSaveNotice(GetLocText("save_not_written"));
+}
+
+void DataStore::WriteWorked() {
+  if (writeDepth_ == 0) {
+    LogCommit("C");
+    toldNotSaved_ = false;
+  }
+}
+
+void DataStore::LogWrite(const std::string& key, const std::string& value) {
+  if (commitLog_ >= 0) LogCommit(("V\t" + key + "\t" + value).c_str());
+}
+
+// One write per line, so a process killed at any moment leaves whole lines behind.
+void DataStore::LogCommit(const char* line) {
+  if (commitLog_ < 0) return;
+  std::string text = std::string(line) + "\n";
+  if (write(commitLog_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    eng::logWarn("commit log: a line could not be written");
+  }
 }

@@ -40,6 +40,27 @@ class DataStore {
   // all of them, or after a crash in between none of them, never a price without its goods.
   void WriteTogether(const std::function<void()>& writes);
 
+  // Several writes that belong together (a battle's rewards, a purchase): in the file all of
+  // them or none. Nests; the outermost one commits at End or when it goes out of scope. When
+  // they did not all reach the file the player is told on screen.
+  class Transaction {
+   public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    // False when the writes did not all reach the file (nothing of them is in it then).
+    bool End();
+
+   private:
+    bool ended_ = false;
+  };
+  void BeginWrites();
+  bool EndWrites();
+  // False once the game cannot write its save (not open, or a write failed since the last one
+  // that worked).
+  bool IsSaving() const;
+
   // Owned characters: one row each, every stat enciphered on its own.
   void AddCharacter(const std::string& id, int level);
   void UpdateCharacter(const std::string& id, CharacterInfo& info);
@@ -110,9 +131,30 @@ class DataStore {
   DataStore& operator=(const DataStore&) = delete;
 
   bool OpenSaveFile(const std::string& path);
+  bool HoldsOurKey(SaveDatabase& database);
+  bool KeepKeyCheck();
+  // The old file kept aside under a dated name, a new one opened; the name kept aside, or
+  // nothing when the save cannot be started over.
+  std::optional<std::string> StartOver(const std::string& path, const char* why, const std::string& notice);
+  bool StartOverFromDamaged(const std::string& path);
+  void CannotSave();
+  void Salvage(const std::string& asidePath);
+  void SetAsideStrayValues();
+  bool IsValueWeWrote(const void* sealed, size_t bytes);
+  bool IsStatWeWrote(const void* sealed, size_t bytes);
+  // A write that did not reach the file: logged by the database, told to the player once.
+  void WriteFailed();
+  void WriteWorked();
+  // Test mode (BRIMVALE_COMMIT_LOG): each value written, then a line once it is committed.
+  void LogCommit(const char* line);
+  void LogWrite(const std::string& key, const std::string& value);
   // The stored value, or nothing when the key has no row.
   std::optional<std::string> ReadValue(const std::string& key);
   void WriteCharacter(const std::string& id, const CharacterInfo& info, const char* what);
+  CharacterInfo NewCharacterStats(const std::string& id, int level);
+  // Each stored stat block (16 bytes when sound); the unsound ones are replaced.
+  void RepairStrayStats(const std::string& id, const std::vector<std::string>& stored);
+  void SetAsideStrayStats();
   void LoadTables();
   void WriteDefaultKeys();
   void WriteDefaultIfMissing(const std::string& key, const std::string& value);
@@ -134,4 +176,8 @@ class DataStore {
   std::unique_ptr<SaveCipher> cipher_;
   std::unique_ptr<SaveDatabase> database_;
   std::unordered_set<std::string> reported_;
+  int writeDepth_ = 0;
+  bool writesFailed_ = false;
+  bool toldNotSaved_ = false;
+  int commitLog_ = -1;
 };

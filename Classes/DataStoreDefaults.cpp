@@ -66,7 +66,7 @@ void DataStore::SetDefaultValue() {
   if (!database_) return;
   // One commit for the whole first launch instead of one per key. A launch cut short commits
   // nothing, and the next one writes every missing default again.
-  bool inTransaction = database_->Begin();
+  BeginWrites();
   database_->Execute("CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY,value BLOB);");
   database_->Execute(
       "CREATE TABLE IF NOT EXISTS character(id TEXT PRIMARY KEY, level BLOB, exp int, hp BLOB, mp BLOB, "
@@ -85,7 +85,7 @@ void DataStore::SetDefaultValue() {
     SetValue("given_default_char", "yes");
   }
   WriteDefaultIfMissing("player_tower", "tower_30");
-  if (inTransaction) database_->Commit();
+  EndWrites();
 }
 
 void DataStore::WriteDefaultKeys() {

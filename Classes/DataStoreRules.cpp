@@ -76,6 +76,8 @@ float DataStore::GetDropGold(int level) {
 }
 
 void DataStore::AddExp(int amount) {
+  // The level and the experience left over are written together.
+  Transaction both;
   int level = GetValueInt("team_level");
   long long exp = static_cast<long long>(GetValueInt("team_exp")) + amount;
   // Unlike the level prices, the need is indexed by the level itself. Without a need there is

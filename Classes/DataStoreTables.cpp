@@ -1,13 +1,14 @@
 // DataStore: the data tables, their shared lookups and the checked reads behind them.
-#include <rapidjson/error/en.h>  // parse error messages
 
-#include <cstdlib>  // lrand48
+#include <algorithm>  // the wave list's cap
+#include <cstdlib>    // lrand48
 
 #include "DataStore.h"
 #include "DataTableFiles.h"
 #include "NumberText.h"
 #include "TableField.h"
 #include "engine/FileUtils.h"
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
 
 namespace {
@@ -38,6 +39,8 @@ constexpr const char* kFallbackCharacter = "rat_soldier";
 // many of one enemy, repeated at most this many times.
 constexpr int kMaxEnemyCount = 1000;
 constexpr int kMaxWaveRepeats = 100;
+// Caps per entry do not bound the list: many entries, repeated, would still build millions.
+constexpr size_t kMaxWaveEnemies = 5000;
 
 }  // namespace
 
@@ -49,10 +52,9 @@ rapidjson::Document DataStore::ReadJsonTable(const std::string& path) {
     return doc;
   }
   std::string text = files->getStringFromFile(path);
-  doc.Parse(text.data(), text.size());
-  if (!doc.HasParseError()) return doc;
-  eng::logError("%s: not valid JSON at byte %zu: %s", path.c_str(), doc.GetErrorOffset(),
-                rapidjson::GetParseError_En(doc.GetParseError()));
+  std::string error;
+  if (eng::ParseJsonBounded(doc, text, error)) return doc;
+  eng::logError("%s: %s; the table reads as empty", path.c_str(), error.c_str());
   return rapidjson::Document();
 }
 
@@ -184,7 +186,13 @@ std::vector<std::string> DataStore::GetWaveArray(const std::string& stage, int w
     repeats = kMaxWaveRepeats;
   }
   std::vector<std::string> ids;
+  const std::string tooMany = where + ": more than " + std::to_string(kMaxWaveEnemies) +
+                              " enemies in one wave; the rest are left out";
   for (int pass = 0; pass < repeats; ++pass) {
+    if (ids.size() >= kMaxWaveEnemies) {
+      ReportOnce(tooMany);
+      break;
+    }
     ForEachCountedName(TableMember(info, "chars"), where + " \"chars\"", [&](const std::string& id, int count) {
       if (pass > 0) {
         std::string kind = TableString(TableMember(GetChar(id), "class")).value_or("");
@@ -195,7 +203,13 @@ std::vector<std::string> DataStore::GetWaveArray(const std::string& stage, int w
         ReportOnce(where + ": " + std::to_string(count) + " of '" + id + "' cut to " + std::to_string(kMaxEnemyCount));
         count = kMaxEnemyCount;
       }
-      for (int i = 0; i < count; ++i) ids.push_back(id);
+      if (count <= 0) return;
+      const size_t room = kMaxWaveEnemies - std::min(ids.size(), kMaxWaveEnemies);
+      if (static_cast<size_t>(count) > room) {
+        ReportOnce(tooMany);
+        count = static_cast<int>(room);
+      }
+      ids.insert(ids.end(), static_cast<size_t>(count), id);
     });
   }
   return ids;

@@ -68,8 +68,12 @@ void EndlessLevelUp::LevelUp(GameScene& scene, PlayerCharacter* hero, eng::ui::B
   CharacterInfo info;
   if (!store->GetCharacterInfo(hero->name, info)) info.id = hero->name;
   info.level = hero->level;
-  store->UpdateCharacter(hero->name, info);
-  store->AddValueInt("gold", -price);
+  {
+    // The level and its price: both in the save or neither.
+    DataStore::Transaction levelAndPrice;
+    store->UpdateCharacter(hero->name, info);
+    store->AddValueInt("gold", -price);
+  }
   scene.UpdateGoldText();
   ShowLevelUpEffects(hero, button);
   hero->updateData(info, true);

@@ -129,6 +129,7 @@ void GameScene::BuildStage() {
   if (!level) {
     // Nothing to fight on: leave as the quit dialog would, without an outcome.
     eng::logError("battle: the stage %s could not be built; leaving the battle", mapPath.c_str());
+    report.stageRefused = true;
     scheduleOnce([this](float dt) { LeaveAfterBrokenStage(dt); }, 0.1f, "broken_stage");
     return;
   }

@@ -2,6 +2,7 @@
 // untouched, a cache of prepared statements, and the launch-time write transaction.
 #pragma once
 
+#include <functional>     // the key check asked at open
 #include <memory>         // the opened connection
 #include <string>         // paths and statement texts
 #include <unordered_map>  // the statement cache
@@ -9,11 +10,25 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+// Why a save file could not be opened.
+enum class SaveOpenProblem {
+  None,
+  Unusable,  // not a database, read-only, in a read-only folder, or locked: left as it was
+  Damaged,   // a database whose full check fails: worth setting aside and salvaging
+  OtherKey,  // whole, but written under another key: never to be written with ours
+};
+
 class SaveDatabase {
  public:
-  // Opens `path` read-write, creating it when absent. Null (logged) when the file is not an
-  // SQLite database, is read-only, or is locked by another program; the file is left as it was.
-  static std::unique_ptr<SaveDatabase> Open(const std::string& path);
+  // Opens `path` read-write, creating it when absent and making it owner-only. Null (logged,
+  // `problem` set) when the file is not an SQLite database, cannot be written whole, stays locked
+  // by another program for a few seconds, or fails the full database check; the file is left as
+  // it was.
+  // isOurs, when given, is asked before anything is written to the file.
+  static std::unique_ptr<SaveDatabase> Open(const std::string& path, SaveOpenProblem* problem = nullptr,
+                                            const std::function<bool(SaveDatabase&)>& isOurs = nullptr);
+  // Opens a file only to read it (salvage); null when it cannot be read at all.
+  static std::unique_ptr<SaveDatabase> OpenToRead(const std::string& path);
   ~SaveDatabase();
   SaveDatabase(const SaveDatabase&) = delete;
   SaveDatabase& operator=(const SaveDatabase&) = delete;
@@ -31,13 +46,15 @@ class SaveDatabase {
   // One transaction around many writes; each write is otherwise committed on its own.
   bool Begin();
   bool Commit();
+  void Rollback();
 
   sqlite3* Handle() const { return db_; }
   const std::string& Path() const { return path_; }
 
  private:
   SaveDatabase(sqlite3* db, std::string path);
-  bool CheckUsable();
+  SaveOpenProblem CheckUsable(const std::function<bool(SaveDatabase&)>& isOurs);
+  int CheckWhole();
   void LogFailure(const char* what) const;
 
   sqlite3* db_;

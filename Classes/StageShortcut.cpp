@@ -13,6 +13,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/tmx/TMXTiledMap.h"
+#include "platform/RunStatus.h"
 
 namespace {
 
@@ -140,6 +141,8 @@ bool StageShortcut::Launch(const host::LaunchOptions& options) {
   }
   if (options.headless) {
     GameScene::SetOutcomeObserver([](const GameScene& scene) {
+      // A battle that could not even start (its map refused) is a failed run.
+      if (scene.report.stageRefused) host::reportRunFailure();
       printf("%s\n", ReportJson(scene).c_str());
       fflush(stdout);
       eng::Director::getInstance()->end();

@@ -1,8 +1,14 @@
 #include "engine/FileUtils.h"
 
+#include <fcntl.h>     // bounded whole-file reads
+#include <sys/stat.h>  // telling files from folders
+#include <unistd.h>    // read, close
+
+#include <cerrno>      // read errors
 #include <cstdlib>     // getenv for the XDG data directory
+#include <cstring>     // strerror
 #include <filesystem>  // directories and path checks
-#include <fstream>     // whole-file reads and writes
+#include <fstream>     // whole-file writes
 
 #include "engine/Log.h"
 
@@ -71,10 +77,33 @@ std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& content
   return std::vector<unsigned char>(text.begin(), text.end());
 }
 
-bool FileUtils::readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+bool FileUtils::readFile(const std::string& path, std::string& out, size_t maxBytes) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    logError("%s: a folder, not a file; not read", path.c_str());
+    close(fd);
+    return false;
+  }
+  // Devices and pipes have no size, so the limit is checked while reading.
+  std::string text;
+  char chunk[65536];
+  ssize_t got = 0;
+  while ((got = read(fd, chunk, sizeof chunk)) > 0) {
+    if (text.size() + static_cast<size_t>(got) > maxBytes) {
+      logError("%s: longer than %zu bytes; not read", path.c_str(), maxBytes);
+      close(fd);
+      return false;
+    }
+    text.append(chunk, static_cast<size_t>(got));
+  }
+  close(fd);
+  if (got < 0) {
+    logError("%s: cannot be read (%s)", path.c_str(), strerror(errno));
+    return false;
+  }
+  out = std::move(text);
   return true;
 }
 
@@ -89,6 +118,18 @@ bool FileUtils::createDirectories(const std::string& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   return fs::is_directory(dir, ec);
+}
+
+bool FileUtils::createPrivateDirectories(const std::string& dir) {
+  if (!createDirectories(dir)) return false;
+  struct stat info {};
+  if (stat(dir.c_str(), &info) != 0 || (info.st_mode & 077) == 0) return true;
+  const char* home = getenv("HOME");
+  std::error_code ec;
+  const bool isHome = home && *home && fs::equivalent(dir, home, ec);
+  if ((info.st_mode & S_ISVTX) || info.st_uid != geteuid() || isHome) return true;
+  chmod(dir.c_str(), info.st_mode & 0700);
+  return true;
 }
 
 }  // namespace eng

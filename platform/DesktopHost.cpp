@@ -23,6 +23,7 @@
 #include "platform/DesktopScript.h"
 #include "platform/DesktopWindow.h"
 #include "platform/HostActivity.h"
+#include "platform/RunStatus.h"
 
 namespace host {
 namespace {
@@ -56,11 +57,13 @@ void setUpTerminalLog(const LaunchOptions& options) {
   eng::setTerminalLogLevel(verbose ? eng::LogLevel::Debug : eng::LogLevel::Warn);
 }
 
-void setUpFiles(const LaunchOptions& options) {
+// False when there is no content to run the game on.
+bool setUpFiles(const LaunchOptions& options) {
   eng::FileUtils* files = eng::FileUtils::getInstance();
   const std::string root = options.resourcesDir.empty() ? defaultContentRoot() : options.resourcesDir;
   std::error_code ec;
-  if (!fs::is_directory(root, ec)) eng::logError("content folder %s does not exist", root.c_str());
+  const bool haveContent = fs::is_directory(root, ec);
+  if (!haveContent) eng::logError("content folder %s does not exist", root.c_str());
   files->setContentRoot(root);
   if (!options.saveDir.empty()) files->setWritablePath(options.saveDir);
   if (!files->createDirectories(files->getWritablePath())) {
@@ -69,6 +72,7 @@ void setUpFiles(const LaunchOptions& options) {
   eng::startLogFile(files->getWritablePath() + "brimvale.log");
   eng::logInfo("content from %s", root.c_str());
   if (!options.deviceId.empty()) setDeviceIdOverride(options.deviceId);
+  return haveContent;
 }
 
 class DesktopHost {
@@ -84,7 +88,11 @@ class DesktopHost {
       }
     }
     setUpTerminalLog(options_);
-    setUpFiles(options_);
+    if (!setUpFiles(options_) && !options_.demo) {
+      fprintf(stderr, "brimvale: the content folder %s does not exist\n",
+              (options_.resourcesDir.empty() ? defaultContentRoot() : options_.resourcesDir).c_str());
+      return 1;
+    }
     if (options_.seed) eng::ParticleSystem::seedEmitters(static_cast<unsigned long>(*options_.seed));
     openDisplay();
     if (!launch(makeApplication)) {
@@ -94,7 +102,7 @@ class DesktopHost {
     loop();
     if (!options_.dumpScenePath.empty() && !dumpRunningScene(options_.dumpScenePath)) ++failures_;
     shutDown();
-    return failures_ ? 1 : 0;
+    return failures_ || runFailed() ? 1 : 0;
   }
 
  private:

@@ -11,6 +11,7 @@
 #include <rapidjson/writer.h>
 
 #include "engine/FileUtils.h"
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "platform/PlayGamesPanel.h"
 
@@ -73,9 +74,10 @@ PlayGamesRecords DesktopPlayGames::records() const {
   std::string text;
   if (!eng::FileUtils::readFile(file, text)) return records;
   rapidjson::Document doc;
-  doc.Parse(text.c_str(), text.size());
-  if (doc.HasParseError() || !doc.IsObject()) {
-    eng::logWarn("%s: not a JSON object, starting with no scores or achievements", file.c_str());
+  std::string error;
+  if (!eng::ParseJsonBounded(doc, text, error) || !doc.IsObject()) {
+    eng::logWarn("%s: %s, starting with no scores or achievements", file.c_str(),
+                 error.empty() ? "not a JSON object" : error.c_str());
     return records;
   }
   readSection(doc, "leaderboards", records.bestScores, file);

@@ -20,6 +20,11 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kMaxDragSeconds = 600.0;
 // A hold longer than this is a typo.
 constexpr double kMaxHoldSeconds = 600.0;
+// A script is typed by hand: a megabyte is thousands of lines, and a device like /dev/zero
+// must not be read without end.
+constexpr size_t kMaxScriptBytes = 1u << 20;
+// Drags expand to a move a frame; all of them together stay under this many events.
+constexpr size_t kMaxScriptEvents = 200000;
 
 const std::map<std::string, KeyCode>& keyNames() {
   static const std::map<std::string, KeyCode> names = [] {
@@ -197,7 +202,9 @@ bool checkTouchOrder(const std::vector<ScriptEvent>& events, std::string& error)
 
 bool InputScript::parse(const std::string& text, const std::string& name, std::string& error) {
   std::vector<ScriptEvent> events;
-  std::istringstream lines(text);
+  // Editors may start a UTF-8 file with a byte-order mark; it is not part of line 1.
+  const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  std::istringstream lines(bom ? text.substr(3) : text);
   int number = 0;
   for (std::string line; std::getline(lines, line);) {
     ++number;
@@ -205,6 +212,11 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::s
     if (words.empty()) continue;
     if (!LineReader(std::move(words), number).read(events, error)) {
       error = name + ":" + error;
+      return false;
+    }
+    if (events.size() > kMaxScriptEvents) {
+      error = name + ":" + std::to_string(number) + ": the script makes more than " + std::to_string(kMaxScriptEvents) +
+              " events (drags make one a frame)";
       return false;
     }
   }
@@ -221,8 +233,8 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::s
 
 bool InputScript::load(const std::string& path, std::string& error) {
   std::string text;
-  if (!eng::FileUtils::readFile(path, text)) {
-    error = path + ": cannot read the script";
+  if (!eng::FileUtils::readFile(path, text, kMaxScriptBytes)) {
+    error = path + ": cannot read the script (a file of at most " + std::to_string(kMaxScriptBytes) + " bytes)";
     return false;
   }
   return parse(text, path, error);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the normal build, the content checker, then the whole
-# suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz target briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-debian.sh
@@ -15,3 +15,7 @@ cmake --build build-asan -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan-suppressions.txt"
 (cd build-asan && ctest --output-on-failure -j"$jobs" --timeout 900)
+
+# Every fuzz target under libFuzzer with clang, a short fixed number of inputs each
+# (the long run: bash tools/fuzz/run.sh 600).
+JOBS="$jobs" bash tools/fuzz/run.sh

@@ -10,6 +10,7 @@ packages=(
   xvfb xauth tiled sqlite3 lame
   xdotool imagemagick x11-apps libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   desktop-file-utils appstream
+  clang libfuzzer-14-dev libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,7 @@
 
 #include <algorithm>  // std::equal for the PNG signature
 #include <charconv>   // integer parsing
+#include <cstdint>    // PNG header numbers
 #include <sstream>    // line splitting
 #include <vector>     // the values of a line
 
@@ -33,10 +34,13 @@ bool toInt(const std::string& s, int& out) {
 }
 
 // Reads n integers from values starting at first; false when any is missing or not a number.
+// Far beyond any page, and small enough that sums of two never overflow.
+constexpr int kMaxAtlasNumber = 1 << 24;
+
 bool readInts(const std::vector<std::string>& values, size_t first, size_t n, int* out) {
   if (values.size() < first + n) return false;
   for (size_t i = 0; i < n; ++i) {
-    if (!toInt(values[first + i], out[i])) return false;
+    if (!toInt(values[first + i], out[i]) || out[i] > kMaxAtlasNumber || out[i] < -kMaxAtlasNumber) return false;
   }
   return true;
 }
@@ -47,11 +51,14 @@ bool pngSize(const std::string& contentPath, int& w, int& h) {
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (data.size() < 24 || !std::equal(kSignature, kSignature + 8, data.begin())) return false;
   auto be32 = [&](size_t at) {
-    return int(data[at]) << 24 | int(data[at + 1]) << 16 | int(data[at + 2]) << 8 | int(data[at + 3]);
+    return uint32_t{data[at]} << 24 | uint32_t{data[at + 1]} << 16 | uint32_t{data[at + 2]} << 8 | uint32_t{data[at + 3]};
   };
-  w = be32(16);
-  h = be32(20);
-  return w > 0 && h > 0;
+  const uint32_t width = be32(16);
+  const uint32_t height = be32(20);
+  if (width == 0 || height == 0 || width > uint32_t{kMaxAtlasNumber} || height > uint32_t{kMaxAtlasNumber}) return false;
+  w = static_cast<int>(width);
+  h = static_cast<int>(height);
+  return true;
 }
 
 struct RegionFlags {

@@ -1,11 +1,11 @@
 #include "engine/skeleton/SkeletonJsonLoader.h"
 
 #include <rapidjson/document.h>  // parsing the skeleton document
-#include <rapidjson/error/en.h>  // parse error texts
 
 #include <cmath>    // cos/sin for the attachment transform
 #include <utility>  // std::pair in the transform-mode table
 
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "engine/Types.h"
 #include "engine/skeleton/AnimationJsonLoader.h"
@@ -264,13 +264,8 @@ bool parseSkeletonJson(const std::string& text, const std::string& name,
     return false;
   }
   rapidjson::Document doc;
-  // Iterative parsing: deeply nested garbage cannot exhaust the stack.
-  doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-  if (doc.HasParseError()) {
-    error = std::string("JSON error at offset ") + std::to_string(doc.GetErrorOffset()) + ": " +
-            rapidjson::GetParseError_En(doc.GetParseError());
-    return false;
-  }
+  // Iterative parsing and a depth limit: deeply nested garbage cannot exhaust the stack.
+  if (!ParseJsonBounded(doc, text, error)) return false;
   if (!doc.IsObject()) {
     error = "the top level is not an object";
     return false;

@@ -37,6 +37,11 @@ SDL_Surface* TMXMapImage::render(Node* content, const Size& contentSizePx, float
              widthPx, heightPx, kMaxSidePx);
     return nullptr;
   }
+  if (widthPx * heightPx > static_cast<double>(kMaxPixels)) {
+    logError("map picture of %.0f x %.0f px is more than the %lld pixels a map picture may have; draw it smaller",
+             widthPx, heightPx, static_cast<long long>(kMaxPixels));
+    return nullptr;
+  }
   int width = static_cast<int>(widthPx), height = static_cast<int>(heightPx);
   SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!picture) {

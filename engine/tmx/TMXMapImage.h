@@ -22,6 +22,8 @@ class TMXMapImage {
 
   // Pictures above this many pixels a side are refused.
   static constexpr int kMaxSidePx = 32768;
+  // 256 MB of picture at most.
+  static constexpr long long kMaxPixels = 1ll << 26;
 };
 
 }  // namespace eng

@@ -16,9 +16,12 @@ namespace {
 
 // Larger maps would only be a memory accident (a stage is ~3 000 cells, the world map ~50 000).
 constexpr long long kMaxCells = 1 << 24;
+constexpr int kMaxGroupDepth = 32;
+constexpr long long kMaxMapCells = 1 << 22;
 
 // What the enclosing groups contribute to a layer.
 struct GroupState {
+  int depth = 0;  // groups around the layer
   float offsetXPx = 0, offsetYPx = 0;
   float opacity = 1;
   bool visible = true;
@@ -40,6 +43,8 @@ class MapReader {
  private:
   bool readMapAttributes(const pugi::xml_node& map);
   bool readChildren(const pugi::xml_node& parent, const GroupState& group);
+  bool readGroup(const pugi::xml_node& node, const GroupState& group);
+  long long cellsRead_ = 0;
   GroupState compose(const pugi::xml_node& layer, const GroupState& group);
   // Any layer's common attributes, composed with its groups'; returns the composed state.
   GroupState readCommon(const pugi::xml_node& node, const GroupState& group, TMXLayerCommon& out);
@@ -112,10 +117,20 @@ bool MapReader::readChildren(const pugi::xml_node& parent, const GroupState& gro
     if (!strcmp(name, "layer")) ok = readTileLayer(node, group);
     else if (!strcmp(name, "imagelayer")) ok = readImageLayer(node, group);
     else if (!strcmp(name, "objectgroup")) ok = readObjectGroup(node, group);
-    else if (!strcmp(name, "group")) ok = readChildren(node, compose(node, group));
+    else if (!strcmp(name, "group")) ok = readGroup(node, group);
     if (!ok || ctx_.failed()) return false;
   }
   return true;
+}
+
+// Groups are read by recursion, so their nesting is bounded well below what the stack holds.
+bool MapReader::readGroup(const pugi::xml_node& node, const GroupState& group) {
+  if (group.depth >= kMaxGroupDepth) {
+    return ctx_.fail(file_, "groups nested deeper than " + std::to_string(kMaxGroupDepth) + " levels");
+  }
+  GroupState inner = compose(node, group);
+  inner.depth = group.depth + 1;
+  return readChildren(node, inner);
 }
 
 GroupState MapReader::compose(const pugi::xml_node& layer, const GroupState& group) {
@@ -155,6 +170,11 @@ bool MapReader::readTileLayer(const pugi::xml_node& node, const GroupState& grou
   }
   pugi::xml_node data = node.child("data");
   if (!data) return ctx_.fail(file_, layerLabel(node) + ": no <data>");
+  // Each layer is bounded on its own; many of them together must be too.
+  cellsRead_ += static_cast<long long>(layer.widthTiles) * layer.heightTiles;
+  if (cellsRead_ > kMaxMapCells) {
+    return ctx_.fail(file_, "the tile layers hold more than " + std::to_string(kMaxMapCells) + " cells together");
+  }
   if (!readLayerData(data, layer)) return false;
   if (!checkGids(layer)) return false;
   out_.layers.push_back(std::move(layer));

@@ -185,8 +185,15 @@ Value TMXReadContext::readProperty(const pugi::xml_node& property, const std::st
   }
   if (type == "file") return text.empty() ? Value(text) : Value(resolve(file, text));
   if (type == "class") {
+    // Read (and later freed) by recursion: the nesting is bounded.
+    if (classDepth_ >= kMaxClassDepth) {
+      fail(file, "property \"" + name + "\": classes nested deeper than " + std::to_string(kMaxClassDepth) + " levels");
+      return Value();
+    }
     ValueMap members;
+    ++classDepth_;
     readProperties(property, file, members);
+    --classDepth_;
     return Value(std::move(members));
   }
   if (type == "list") {

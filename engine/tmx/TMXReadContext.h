@@ -47,6 +47,8 @@ class TMXReadContext {
  private:
   bool badAttr(const pugi::xml_node& node, const char* name, const std::string& file, const char* expected);
   Value readProperty(const pugi::xml_node& property, const std::string& file);
+  static constexpr int kMaxClassDepth = 32;
+  int classDepth_ = 0;
 
   bool content_ = true;
   std::string error_;

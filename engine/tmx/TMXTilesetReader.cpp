@@ -6,6 +6,13 @@
 
 namespace eng {
 
+namespace {
+constexpr int kMaxTilePx = 4096;
+constexpr int kMaxColumns = 65536;
+constexpr int kMaxTileCount = 1 << 24;
+constexpr int kMaxPicturePx = 16384;
+}  // namespace
+
 bool TMXTilesetReader::read(TMXReadContext& ctx, const pugi::xml_node& node, const std::string& mapFile,
                             TMXTilesetInfo& out) {
   int firstGid = ctx.intAttr(node, "firstgid", 0, mapFile);
@@ -44,6 +51,13 @@ bool TMXTilesetReader::readBody(TMXReadContext& ctx, const pugi::xml_node& node,
     return ctx.fail(file, "tileset \"" + out.name + "\" needs a positive tilewidth and tileheight");
   }
   if (out.spacingPx < 0 || out.marginPx < 0) return ctx.fail(file, "tileset \"" + out.name + "\": negative spacing or margin");
+  // Far beyond any real tileset, and small enough that the grid arithmetic cannot overflow.
+  if (out.tileWidthPx > kMaxTilePx || out.tileHeightPx > kMaxTilePx || out.spacingPx > kMaxTilePx ||
+      out.marginPx > kMaxTilePx || out.columns > kMaxColumns || out.tileCount > kMaxTileCount) {
+    return ctx.fail(file, "tileset \"" + out.name + "\": tile size, spacing or margin above " + std::to_string(kMaxTilePx) +
+                              " px, more than " + std::to_string(kMaxColumns) + " columns or more than " +
+                              std::to_string(kMaxTileCount) + " tiles");
+  }
   std::string alignment = node.attribute("objectalignment").as_string("unspecified");
   if (alignment != "unspecified" && alignment != "bottomleft") {
     return ctx.fail(file, "objectalignment=\"" + alignment + "\" is not supported (only bottomleft)");
@@ -83,6 +97,9 @@ bool TMXTilesetReader::readImage(TMXReadContext& ctx, const pugi::xml_node& imag
       out.heightPx = h;
     }
   }
+  if (out.widthPx > kMaxPicturePx || out.heightPx > kMaxPicturePx) {
+    return ctx.fail(file, "picture \"" + out.source + "\" is larger than " + std::to_string(kMaxPicturePx) + " px a side");
+  }
   return true;
 }
 
@@ -103,6 +120,11 @@ bool TMXTilesetReader::readTile(TMXReadContext& ctx, const pugi::xml_node& tile,
   info.imageY = ctx.intAttr(tile, "y", 0, file);
   info.imageWidthPx = ctx.intAttr(tile, "width", info.image.widthPx, file);
   info.imageHeightPx = ctx.intAttr(tile, "height", info.image.heightPx, file);
+  const auto within = [](int v) { return v >= 0 && v <= kMaxPicturePx; };
+  if (!ctx.failed() && !(within(info.imageX) && within(info.imageY) && within(info.imageWidthPx) &&
+                         within(info.imageHeightPx))) {
+    return ctx.fail(file, "tile picture rectangle outside 0-" + std::to_string(kMaxPicturePx) + " px");
+  }
   return !ctx.failed();
 }
 

@@ -32,6 +32,10 @@ TEST_F(DataStoreRulesTest, HeroStatsFollowTheTeamLevel) {
     EXPECT_EQ(store_->GetHeroDamage(true), c.damage);
     EXPECT_EQ(store_->GetHeroAttackSpeed(), static_cast<float>(c.attackSpeed));
   }
+  // In double, narrowed: at team level 53, 2.7349999 (single precision would give 2.7350001).
+  store_->SetValueInt("team_level", 53);
+  EXPECT_EQ(store_->GetHeroAttackSpeed(), 2.7349999f);
+  EXPECT_NE(store_->GetHeroAttackSpeed(), 2.73500013f);
 }
 
 TEST_F(DataStoreRulesTest, CostumeCountsOnlyWhenAskedForAndWornAndTheWizardItemAlways) {
@@ -70,6 +74,10 @@ TEST_F(DataStoreRulesTest, SkillsFollowTheirLevels) {
     EXPECT_EQ(store_->GetLightningDamage(), static_cast<float>(1.2 * level + 2.0));
     EXPECT_EQ(store_->GetLightningStunTime(), static_cast<float>(0.3 * level + 3.0));
   }
+  // Computed in double and narrowed: at level 3, 5.5999999 (single precision would give 5.6000004).
+  store_->SetValueInt("lightning_level", 3);
+  EXPECT_EQ(store_->GetLightningDamage(), 5.5999999f);
+  EXPECT_NE(store_->GetLightningDamage(), 5.60000038f);
   store_->SetValueInt("lightning_level", 1);
   EXPECT_FLOAT_EQ(store_->GetLightningDamage(), 3.2f);
   EXPECT_FLOAT_EQ(store_->GetLightningStunTime(), 3.3f);
@@ -128,6 +136,9 @@ TEST_F(DataStoreRulesTest, DungeonScalingInSinglePrecision) {
   EXPECT_EQ(store_->GetDPDropGold("slime_forest", 3), 17);  // trunc(10 + 3 x 2.5)
   EXPECT_EQ(store_->GetDPEnemyHP("slime_forest", 4), 150.0f);
   EXPECT_EQ(store_->GetDPEnemyDam("slime_forest", 3), 5.0f + 3.0f * 0.1f);
+  // Inputs where the two precisions differ: 5 + 21 x 0.1 is 7.1000004 in single, 7.0999999 in double.
+  EXPECT_EQ(store_->GetDPEnemyDam("slime_forest", 21), 7.10000038f);
+  EXPECT_NE(store_->GetDPEnemyDam("slime_forest", 21), 7.0999999f);
   EXPECT_EQ(store_->GetDPDropExp("slime_forest", 2), 6.0f);
   EXPECT_EQ(store_->GetDPDropGold("mine", 7), static_cast<int>(7.0f + 7.0f * 0.3f));
   EXPECT_EQ(store_->GetDPEnemyHP("mine", 5), 0.0f);  // no "hp": logged, 0

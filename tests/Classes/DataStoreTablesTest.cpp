@@ -98,6 +98,14 @@ TEST_F(DataStoreTablesTest, RandomLinesComeFromTheTableInTheCurrentLanguage) {
     EXPECT_EQ(hero, c.hero);
     EXPECT_EQ(enemy, c.enemy);
   }
+  // The line is lrand48() mod the line count, counted in the file's order.
+  store_->language = "en";
+  const std::vector<std::string> inFileOrder = {"Go!", "Charge!", "Hold the line!"};
+  srand48(99);
+  std::vector<long> draws;
+  for (int i = 0; i < 12; ++i) draws.push_back(lrand48());
+  srand48(99);
+  for (long draw : draws) EXPECT_EQ(store_->GetRandomDlg(), inFileOrder[static_cast<size_t>(draw % 3)]);
   // One seeded stream: the same seed draws the same lines.
   std::vector<std::string> first, second;
   srand48(42);
@@ -130,11 +138,14 @@ TEST_F(DataStoreTablesTest, WaveArrayRepeatsOnlyFootSoldiers) {
   }
 }
 
+// Each entry's count and the repeats are capped, and so is the whole list: many capped
+// entries, repeated, would still build millions of ids.
 TEST_F(DataStoreTablesTest, WaveArrayOfAbsurdCountsIsCapped) {
   eng::setLogQuiet(true);
   std::vector<std::string> ids = store_->GetWaveArray("5", 0);
-  EXPECT_EQ(ids.size(), 1000u * 100u);
+  EXPECT_EQ(ids.size(), 5000u);
   EXPECT_NE(eng::lastLogProblem().find("wave.json"), std::string::npos);
+  EXPECT_NE(eng::lastLogProblem().find("more than 5000 enemies"), std::string::npos) << eng::lastLogProblem();
 }
 
 TEST_F(DataStoreTablesTest, WaveLookups) {
@@ -230,11 +241,14 @@ TEST_F(DataStoreBadTablesTest, BadTablesAreLoggedAndReadAsEmpty) {
   EXPECT_EQ(store->GetValueInt("team_level"), 1);
 }
 
-// Whatever tables ship must parse, carry their top-level object and the characters the
-// defaults grant. Absent tables are not an error yet.
+// Every shipped table must be there, parse, carry its top-level object and the characters the
+// defaults grant; a missing one is a failure.
 TEST_F(DataStoreBadTablesTest, ShippedTablesLoad) {
   std::string root = std::string(BRIMVALE_SOURCE_DIR) + "/Resources";
-  if (!std::filesystem::exists(root + "/datatable/character.json")) GTEST_SKIP() << "no tables shipped yet";
+  for (const char* file : {"character", "levelupgold", "loc", "story", "char_story", "dlg", "dlg_enemy", "wave", "item",
+                           "infinite"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(root + "/datatable/" + file + ".json")) << file << ".json is missing";
+  }
   eng::FileUtils::getInstance()->setContentRoot(root);
   int problems = eng::logProblemCount();
   DataStore* store = Launch();

@@ -188,6 +188,13 @@ UI = {
     "victory_banner": ("VICTORY", "승리"),
     "defeat_banner": ("DEFEAT", "패배"),
     "auto_button": ("AUTO", "자동"),
+    # Save notices (shown over any screen)
+    "save_not_written": ("Progress can't be saved right now; what you just did is not kept.",
+                         "지금은 진행 상황을 저장할 수 없어요. 방금 한 일은 남지 않아요."),
+    "save_other_key": ("This save belongs to another device; it was kept aside and a new save started.",
+                       "다른 기기의 저장 파일이라 따로 보관하고 새로 시작했어요."),
+    "save_damaged": ("The save was damaged; it was kept aside and what still reads was carried over.",
+                     "저장 파일이 손상되어 따로 보관하고, 읽을 수 있는 내용은 옮겨 왔어요."),
 }
 
 DUNGEONS = {
