@@ -36,10 +36,6 @@ class DataStore {
   void SetValueFloat(const std::string& key, float value);
   float GetValueFloat(const std::string& key);
   void AddValueInt(const std::string& key, int delta);
-  // Runs writes that belong together (a purchase and what it buys) as one save: the file holds
-  // all of them, or after a crash in between none of them, never a price without its goods.
-  void WriteTogether(const std::function<void()>& writes);
-
   // Several writes that belong together (a battle's rewards, a purchase): in the file all of
   // them or none. Nests; the outermost one commits at End or when it goes out of scope. When
   // they did not all reach the file the player is told on screen.

@@ -136,13 +136,14 @@ void GachaScene::DoGacha(PickKind kind, int gems, int price) {
     return;
   }
   DataStore* store = DataStore::GetInstance();
-  store->WriteTogether([&] {
+  {
+    DataStore::Transaction together;
     store->SetValueInt("gem", gems - price);
     CharacterInfo owned;
     if (!store->GetCharacterInfo(id, owned)) store->AddCharacter(id, 1);
     store->SetValueInt("seen_" + id, 1);
     GameSharing::UnlockAchievementOnce("a_I_LIKE_GAMBLE", 5);
-  });
+  }
   bars.Refresh();
   host::analytics().logEvent("Gacha", "Pick", "gacha_" + id, 1);
   lastChar = id;

@@ -161,6 +161,7 @@ Roster::Outcome Roster::LevelUp(const std::string& id, int* newLevel) {
   const double damage = Number(entry, "damage");
   info.hp = TruncToInt(hp + hp * store->hpGrowth * (info.level - 1));
   info.damage = static_cast<float>(damage + damage * store->damageGrowth * (info.level - 1));
+  DataStore::Transaction together;  // the level and its price
   store->UpdateCharacter(id, info);
   store->AddValueInt("gold", -price);
   if (newLevel) *newLevel = info.level;
@@ -174,6 +175,7 @@ void Roster::PutInSlot(int slot, const std::string& id) {
   const std::string occupant = store->GetValue(key);
   const int from = SlotOf(id);
   if (from == slot) return;
+  DataStore::Transaction together;  // a swap never leaves one hero in two slots
   store->SetValue(key, id);
   if (from < 0) return;
   // Into an empty slot the member moves; onto an occupied one the two swap.
@@ -192,6 +194,7 @@ bool Roster::CanSell(const std::string& id) { return id != "peter" && !IsHero(id
 Roster::Outcome Roster::Sell(const std::string& id) {
   if (!CanSell(id) || !IsOwned(id)) return Outcome::Refused;
   const int gold = Int(Entry(id), "gold");
+  DataStore::Transaction together;  // the refund, the hero and its slot
   if (gold >= 1) {
     Store()->AddValueInt("gold", gold / 5);
   } else {
@@ -219,6 +222,7 @@ Roster::Outcome Roster::Recruit(const std::string& id) {
   if (allowed != Outcome::Done) return allowed;
   const rapidjson::Value& entry = Entry(id);
   const int gold = Int(entry, "gold");
+  DataStore::Transaction together;  // the price, the hero and its slot
   if (gold > 0) {
     Store()->AddValueInt("gold", -gold);
   } else {
@@ -242,6 +246,7 @@ Roster::Outcome Roster::CanBuyCostume(const std::string& id) {
 Roster::Outcome Roster::BuyCostume(const std::string& id) {
   const Outcome allowed = CanBuyCostume(id);
   if (allowed != Outcome::Done) return allowed;
+  DataStore::Transaction together;  // the costume and its price
   Store()->SetValue("costume", id);
   Store()->SetValueInt("use_costume", 1);
   Store()->AddValueInt("gem", -Int(Entry(id), "price"));

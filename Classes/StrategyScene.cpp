@@ -351,7 +351,8 @@ void StrategyScene::DoUpgrade() {
     ShowMessage(this, gold ? "not_enough_gold" : "not_enough_gem");
     return;
   }
-  // The purchase's values are written together: the stat, the currency, then the level or stock.
+  // The purchase's values reach the save together: the stat, the currency, the level or stock.
+  DataStore::Transaction together;
   if (panel->statKey) {
     Store()->SetValue(panel->statKey, StreamForm(Store()->GetValueFloat(panel->statKey) + panel->statStep));
   }

@@ -77,13 +77,14 @@ bool Workshop::Craft(const std::string& id) {
   const std::vector<RecipeLine> recipe = Recipe(id, craftable);
   if (!craftable || Item(id).IsNull()) return false;
   DataStore* store = DataStore::GetInstance();
-  store->WriteTogether([&] {
+  {
+    DataStore::Transaction together;
     for (const RecipeLine& line : recipe) {
       store->SetValueInt("item_" + line.id, line.have - line.need);
       TakeOffIfGone(line.id);
     }
     store->AddValueInt("item_" + id, 1);
-  });
+  }
   return true;
 }
 
@@ -99,11 +100,12 @@ bool Workshop::SellOne(const std::string& id) {
   if (count <= 0) return false;
   DataStore* store = DataStore::GetInstance();
   const int price = TableInt(TableMember(Item(id), "gold")).value_or(0);
-  store->WriteTogether([&] {
+  {
+    DataStore::Transaction together;
     store->SetValueInt("item_" + id, count - 1);
     store->AddValueInt("gold", price);
     TakeOffIfGone(id);
-  });
+  }
   return true;
 }
 

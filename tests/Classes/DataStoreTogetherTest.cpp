@@ -11,12 +11,13 @@ class DataStoreTogetherTest : public LaunchedSaveTest {};
 TEST_F(DataStoreTogetherTest, TheFileShowsNoneOfTheWritesUntilAllOfThemAreDone) {
   store_->SetValueInt("gem", 60);
   std::map<std::string, std::string> midway;
-  store_->WriteTogether([&] {
+  {
+    DataStore::Transaction together;
     store_->SetValueInt("gem", 10);
     store_->AddCharacter("peter", 1);
     midway = SavedValues();
     store_->SetValueInt("seen_peter", 1);
-  });
+  }
   EXPECT_EQ(midway["gem"], "60") << "the price is not in the file before its goods";
   EXPECT_EQ(midway.count("seen_peter"), 0u);
   const std::map<std::string, std::string> after = SavedValues();
@@ -26,18 +27,6 @@ TEST_F(DataStoreTogetherTest, TheFileShowsNoneOfTheWritesUntilAllOfThemAreDone) 
   EXPECT_TRUE(store_->GetCharacterInfo("peter", owned));
   store_->SetValueInt("gold", 5);
   EXPECT_EQ(SavedValues().at("gold"), "5") << "single writes commit on their own again";
-}
-
-TEST_F(DataStoreTogetherTest, WithoutASaveFileTheWritesStillRun) {
-  DataStore::Release();
-  eng::setLogQuiet(true);
-  std::filesystem::remove(SavePath());
-  std::filesystem::create_directory(SavePath());  // a folder where the file should be: it cannot open
-  DataStore* store = DataStore::GetInstance();
-  EXPECT_FALSE(store->Init());
-  bool ran = false;
-  store->WriteTogether([&] { ran = true; store->SetValueInt("gem", 1); });
-  EXPECT_TRUE(ran);
 }
 
 }  // namespace
