@@ -13,6 +13,7 @@
 #include "MsgDlg.h"
 #include "NewAutoreleased.h"
 #include "PlayerCharacter.h"
+#include "ScreenFurniture.h"
 #include "StageShortcut.h"
 #include "TableField.h"
 #include "TeamLevelUpPanel.h"
@@ -329,6 +330,7 @@ void HomeScene::InstallInput() {
   };
   touches->onTouchMoved = [this](eng::Touch* touch, eng::Event*) { ScrollBy(touch->getDelta().x); };
   events->addEventListenerWithSceneGraphPriority(touches, this);
+  InstallWheelScroll(this, [this](float dragX) { ScrollBy(dragX); });
   auto* keys = eng::EventListenerKeyboard::create();
   keys->onKeyReleased = [this](eng::EventKeyboard::KeyCode key, eng::Event*) {
     if (key == eng::EventKeyboard::KeyCode::KEY_BACK) onBackKey();
