@@ -153,7 +153,6 @@ void GameScene::InstallTouch() {
   listener->onTouchEnded = [this](eng::Touch* touch, eng::Event*) { onTouchEnded(touch); };
   eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
   InstallWheelScroll(this, [this](float dragX) { setPositionX(std::round(ClampCameraX(getPositionX() + dragX))); });
-  KeyBindings::InstallBattleKeys(*this);
 }
 
 void GameScene::PlayBattleMusic() {
@@ -187,6 +186,7 @@ void GameScene::initUI() {
   hud.ShowSpeed(fastMode);
   UpdateGoldText();
   ShowTeamStatus();
+  KeyBindings::InstallBattleKeys(*this);
 }
 
 void GameScene::StartTimers() {

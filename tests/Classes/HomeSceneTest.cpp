@@ -322,10 +322,15 @@ TEST_F(HomeSceneTest, TheFirstBackPressAsksForAReviewThenEveryPressAsksToQuit) {
   eng::Node* quit = home->uiLayer->getChildByName("quit_dlg");
   ASSERT_NE(quit, nullptr);
   Tap(ButtonAt("back"));
-  BackKey();
   int panels = 0;
   for (eng::Node* child : home->uiLayer->getChildren()) panels += child->getName() == "quit_dlg";
   EXPECT_EQ(panels, 1) << "one quit panel at a time";
+  BackKey();
+  EXPECT_EQ(home->uiLayer->getChildByName("quit_dlg"), nullptr) << "the back key is the open panel's no";
+  EXPECT_FALSE(eng::Director::getInstance()->isEnded());
+  Tap(ButtonAt("back"));
+  quit = home->uiLayer->getChildByName("quit_dlg");
+  ASSERT_NE(quit, nullptr);
   eng::Node* no = quit->getChildByName("no");
   Tap(quit->convertToWorldSpace(no->getPosition()));
   EXPECT_EQ(home->uiLayer->getChildByName("quit_dlg"), nullptr);

@@ -3,6 +3,7 @@
 #include "GameSceneTestWorld.h"
 #include "MsgDlg.h"
 #include "ScreenFurniture.h"
+#include "engine/Label.h"
 #include "engine/ui/Button.h"
 
 namespace {
@@ -123,6 +124,32 @@ TEST_F(KeyBindingsTest, AQuestionAnswersEnterAndEscapeOnEveryKindOfAnswer) {
       EXPECT_TRUE(Dialogs(scene).empty());
     }
   }
+}
+
+TEST_F(KeyBindingsTest, KeyHintsShowAfterAKeyAndHideAfterATouch) {
+  GameScene* battle = OpenStageWith({"peter"});
+  ASSERT_NE(battle, nullptr);
+  Tap(eng::Vec2(640, 500));  // whatever an earlier test left: a touch was last
+  RunFrames(1);
+  eng::Node* hint = battle->hud.speedButton->getChildByName(KeyBindings::kHintName);
+  ASSERT_NE(hint, nullptr);
+  auto* text = dynamic_cast<eng::Label*>(hint);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->getString(), "S");
+  EXPECT_FALSE(hint->isVisible());
+  Stroke(KeyCode::KEY_Z);  // any key
+  EXPECT_TRUE(KeyBindings::HintsShown());
+  EXPECT_TRUE(hint->isVisible());
+  Stroke(KeyCode::KEY_BACK);
+  std::vector<MsgDlg*> dialogs = Dialogs(battle->GetUiLayer());
+  ASSERT_EQ(dialogs.size(), 1u);
+  eng::Node* enterHint = dialogs[0]->yesButton->getChildByName(KeyBindings::kHintName);
+  ASSERT_NE(enterHint, nullptr);
+  EXPECT_TRUE(enterHint->isVisible()) << "a dialog opened by a key shows its keys";
+  Tap(eng::Vec2(5, 700));  // on the cover: answers nothing, but it was a touch
+  EXPECT_FALSE(KeyBindings::HintsShown());
+  EXPECT_FALSE(hint->isVisible());
+  EXPECT_FALSE(enterHint->isVisible());
 }
 
 TEST_F(KeyBindingsTest, TheWheelMovesTheBattlefieldLikeADrag) {
