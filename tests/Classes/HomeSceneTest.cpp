@@ -201,6 +201,14 @@ TEST_F(HomeSceneTest, DraggingScrollsWithinTheMapsEdges) {
   Drag(from, 5000.f);
   EXPECT_FLOAT_EQ(home->getPositionX(), 0.f) << "never past the left edge";
   EXPECT_FLOAT_EQ(home->uiLayer->getPositionX(), 0.f) << "the controls stay put";
+  // The mouse wheel and a touchpad's sideways swipe drag it too.
+  eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
+  events->dispatchScroll(from, eng::Vec2(0.f, -3.f));
+  EXPECT_FLOAT_EQ(home->getPositionX(), -180.f);
+  events->dispatchScroll(from, eng::Vec2(-1.f, 0.f));
+  EXPECT_FLOAT_EQ(home->getPositionX(), -120.f);
+  events->dispatchScroll(from, eng::Vec2(0.f, 100.f));
+  EXPECT_FLOAT_EQ(home->getPositionX(), 0.f) << "the wheel keeps the edges too";
 }
 
 // The forest needs the slime forest's floor 10 ("clear" 10).
