@@ -15,12 +15,14 @@
 #include "FloatingMessage.h"
 #include "GameSingleton.h"
 #include "GlobalSkills.h"
+#include "KeyBindings.h"
 #include "Level.h"
 #include "Level2.h"
 #include "MsgDlg.h"
 #include "NewAutoreleased.h"
 #include "PlayerCharacter.h"
 #include "SceneFlow.h"
+#include "ScreenFurniture.h"
 #include "Spawner.h"
 #include "StageShortcut.h"
 #include "TableField.h"
@@ -151,6 +153,7 @@ void GameScene::InstallTouch() {
   listener->onTouchMoved = [this](eng::Touch* touch, eng::Event*) { onTouchMoved(touch); };
   listener->onTouchEnded = [this](eng::Touch* touch, eng::Event*) { onTouchEnded(touch); };
   eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  InstallWheelScroll(this, [this](float dragX) { setPositionX(std::round(ClampCameraX(getPositionX() + dragX))); });
 }
 
 void GameScene::PlayBattleMusic() {
@@ -184,6 +187,7 @@ void GameScene::initUI() {
   hud.ShowSpeed(fastMode);
   UpdateGoldText();
   ShowTeamStatus();
+  KeyBindings::InstallBattleKeys(*this);
 }
 
 void GameScene::StartTimers() {

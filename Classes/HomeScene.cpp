@@ -14,6 +14,7 @@
 #include "NewAutoreleased.h"
 #include "NoticePanel.h"
 #include "PlayerCharacter.h"
+#include "ScreenFurniture.h"
 #include "StageShortcut.h"
 #include "TableField.h"
 #include "TextLines.h"
@@ -330,6 +331,7 @@ void HomeScene::InstallInput() {
   };
   touches->onTouchMoved = [this](eng::Touch* touch, eng::Event*) { ScrollBy(touch->getDelta().x); };
   events->addEventListenerWithSceneGraphPriority(touches, this);
+  InstallWheelScroll(this, [this](float dragX) { ScrollBy(dragX); });
   auto* keys = eng::EventListenerKeyboard::create();
   keys->onKeyReleased = [this](eng::EventKeyboard::KeyCode key, eng::Event*) {
     if (key == eng::EventKeyboard::KeyCode::KEY_BACK) onBackKey();

@@ -356,6 +356,7 @@ void MapScene::InstallInput() {
   touches->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
   touches->onTouchMoved = [this](eng::Touch* touch, eng::Event*) { ScrollBy(touch->getDelta().x); };
   eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+  InstallWheelScroll(this, [this](float dragX) { ScrollBy(dragX); });
 }
 
 // The last stretch of the map never scrolls in; the left edge is the map's start.

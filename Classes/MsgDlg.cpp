@@ -3,6 +3,7 @@
 #include <tuple>  // unpacking the answer buttons
 
 #include "DataStore.h"
+#include "KeyBindings.h"
 #include "TextFit.h"
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
@@ -33,6 +34,7 @@ bool MsgDlg::init(const std::string& image, std::string message, TextureResType 
   setPosition(eng::Vec2(visible.width * 0.5f, visible.height * 0.5f + 50.f));
   setLocalZOrder(10000000);
   std::tie(yesButton, noButton) = LayOut(this, message);
+  KeyBindings::InstallDialogKeys(this, yesButton, noButton);
   return loaded;
 }
 
@@ -65,6 +67,7 @@ eng::ui::ImageView* MsgDlg::CreateQuitPanel(eng::Node* uiLayer, const ccWidgetTo
   auto [yes, no] = LayOut(panel, DataStore::GetInstance()->GetLocText("quit"));
   yes->addTouchEventListener(handler);
   no->addTouchEventListener(handler);
+  KeyBindings::InstallDialogKeys(panel, yes, no);
   if (uiLayer) uiLayer->addChild(panel, 100);
   return panel;
 }

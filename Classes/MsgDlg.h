@@ -1,5 +1,6 @@
 // The game's yes/no question box: a panel picture with a message and two buttons, above
 // everything else. The caller attaches the button handlers; each handler removes the dialog.
+// Enter answers yes and Escape no (KeyBindings).
 #pragma once
 
 #include <string>   // picture and message

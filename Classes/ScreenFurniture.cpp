@@ -10,6 +10,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerKeyboard.h"
+#include "engine/EventListenerMouse.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
@@ -128,6 +129,16 @@ void InstallBackKey(eng::Node* owner, std::function<void()> onBack) {
     owner->scheduleOnce([onBack](float) { if (onBack) onBack(); }, 0.1f, "back");
   };
   eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, owner);
+}
+
+void InstallWheelScroll(eng::Node* owner, std::function<void(float dragX)> onDragX) {
+  if (!owner || !onDragX) return;
+  auto* wheel = eng::EventListenerMouse::create();
+  wheel->onMouseScroll = [onDragX = std::move(onDragX)](eng::EventMouse* event) {
+    event->stopPropagation();
+    onDragX(event->getHorizontalDragPixels());
+  };
+  eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(wheel, owner);
 }
 
 void ShowScreenMessage(eng::Node* parent, const std::string& text) {

@@ -50,6 +50,11 @@ eng::ui::Button* MakeCaptionButton(const std::string& picture, const std::string
 // timer "back" of 0.1 s, runs onBack (usually GoTo(Screen::Home)).
 void InstallBackKey(eng::Node* owner, std::function<void()> onBack);
 
+// The mouse wheel (or a touchpad's sideways scroll) over a horizontally scrolling screen drags it
+// as a finger would: onDragX gets the x pixels the content moves. Views in front (lists) take
+// the wheel first.
+void InstallWheelScroll(eng::Node* owner, std::function<void(float dragX)> onDragX);
+
 // A refusal or notice (already localised): size 40, black outline, centred on the visible area,
 // fading in over 0.1 s and out over 3 s. Nothing when parent is null.
 void ShowScreenMessage(eng::Node* parent, const std::string& text);

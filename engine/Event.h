@@ -1,4 +1,4 @@
-// Event: the base of everything the dispatcher hands to listeners (touches, keys).
+// Event: the base of everything the dispatcher hands to listeners (touches, keys, the wheel).
 #pragma once
 
 namespace eng {
@@ -7,7 +7,7 @@ class Node;
 
 class Event {
  public:
-  enum class Type { TOUCH, KEYBOARD };
+  enum class Type { TOUCH, KEYBOARD, MOUSE };
 
   explicit Event(Type type) : type_(type) {}
   virtual ~Event() = default;

@@ -229,4 +229,18 @@ void EventDispatcher::dispatchKey(EventKeyboard::KeyCode keyCode, bool pressed) 
   releaseAll(listeners);
 }
 
+void EventDispatcher::dispatchScroll(const Vec2& location, const Vec2& scroll) {
+  if (!enabled_) return;
+  std::vector<EventListener*> listeners = listenersInOrder(EventListener::Type::MOUSE);
+  EventMouse event(location, scroll);
+  for (EventListener* listener : listeners) {
+    if (!canReceive(listener)) continue;
+    auto callback = static_cast<EventListenerMouse*>(listener)->onMouseScroll;
+    event.setCurrentTarget(listener->node_);
+    callback(&event);
+    if (event.isStopped()) break;
+  }
+  releaseAll(listeners);
+}
+
 }  // namespace eng

@@ -11,6 +11,7 @@
 
 #include "engine/EventKeyboard.h"
 #include "engine/EventListenerKeyboard.h"
+#include "engine/EventListenerMouse.h"
 #include "engine/EventListenerTouchOneByOne.h"
 #include "engine/EventTouch.h"
 #include "engine/Touch.h"
@@ -44,6 +45,8 @@ class EventDispatcher {
   // Host entries: a finger (touchId; the mouse is 0) in design space, y up.
   void dispatchTouch(EventTouch::EventCode code, int touchId, const Vec2& location);
   void dispatchKey(EventKeyboard::KeyCode keyCode, bool pressed);
+  // The wheel over a design-space point; scroll in notches (x right, y up).
+  void dispatchScroll(const Vec2& location, const Vec2& scroll);
   // Ends every held touch with CANCELLED (e.g. when the window loses focus).
   void cancelAllTouches();
 

@@ -168,15 +168,19 @@ void Label::invalidate() {
   textureDirty_ = true;
 }
 
-void Label::relayout() {
+TextStyle Label::styleAt(float scale) const {
   TextStyle style;
   style.fontFile = FontCache::getInstance().resolve(fontName_);
-  style.pixelSize = std::max(1, int(std::lround(fontSize_)));
-  style.outline = outlineWidth_;
+  style.pixelSize = std::max(1, int(std::lround(fontSize_ * scale)));
+  style.outline = int(std::lround(float(outlineWidth_) * scale));
   float wrap = dimensions_.width > 0.f ? dimensions_.width : maxLineWidth_;
-  style.maxLineWidth = wrap > 0.f ? std::max(1.f, wrap - 2.f * float(outlineWidth_)) : 0.f;
-  style.lineSpacing = lineSpacing_;
-  layout_ = std::make_unique<TextLayout>(layoutText(text_, style));
+  style.maxLineWidth = wrap > 0.f ? std::max(1.f, wrap * scale - 2.f * float(style.outline)) : 0.f;
+  style.lineSpacing = lineSpacing_ * scale;
+  return style;
+}
+
+void Label::relayout() {
+  layout_ = std::make_unique<TextLayout>(layoutText(text_, styleAt(1.f)));
   float w = dimensions_.width > 0.f ? dimensions_.width : float(layout_->width + 2 * outlineWidth_);
   float h = dimensions_.height > 0.f ? dimensions_.height : float(layout_->height + 2 * outlineWidth_);
   if (text_.empty() && dimensions_.width <= 0.f) w = 0.f;
@@ -184,15 +188,21 @@ void Label::relayout() {
   setContentSize(Size(w, h));
 }
 
-Texture2D* Label::getTexture() {
-  if (!textureDirty_) return texture_;
+float Label::rasterScaleFor(float viewScale) {
+  if (!(viewScale > 1.f)) return 1.f;
+  return std::min(8.f, std::round(viewScale * 8.f) / 8.f);
+}
+
+Texture2D* Label::getTexture(float rasterScale) {
+  if (!textureDirty_ && rasterScale == textureScale_) return texture_;
   textureDirty_ = false;
+  textureScale_ = rasterScale;
   if (texture_) texture_->release();
   texture_ = nullptr;
   const Size& size = getContentSize();
-  int width = int(std::ceil(size.width)), height = int(std::ceil(size.height));
+  int width = int(std::ceil(size.width * rasterScale)), height = int(std::ceil(size.height * rasterScale));
   if (text_.empty() || !layout_ || layout_->lines.empty() || width <= 0 || height <= 0) return nullptr;
-  SDL_Surface* canvas = paintCanvas(width, height);
+  SDL_Surface* canvas = paintCanvas(width, height, rasterScale);
   if (!canvas) return nullptr;
   texture_ = Texture2D::createWithSurface(canvas, "label");
   SDL_FreeSurface(canvas);
@@ -201,41 +211,48 @@ Texture2D* Label::getTexture() {
 }
 
 // The text drawn on a new RGBA surface (caller frees): shadow, outline, then the glyphs.
-SDL_Surface* Label::paintCanvas(int width, int height) {
+SDL_Surface* Label::paintCanvas(int width, int height, float scale) {
+  // At the design size the layout made for the content size is the one painted.
+  std::unique_ptr<TextLayout> scaled;
+  if (scale != 1.f) scaled = std::make_unique<TextLayout>(layoutText(text_, styleAt(scale)));
+  const TextLayout& layout = scaled ? *scaled : *layout_;
+  const int outline = scaled ? styleAt(scale).outline : outlineWidth_;
   // Room for the shadow beyond the content rectangle.
-  int shadowX = shadow_ ? int(std::lround(shadowOffset_.width)) : 0;
-  int shadowY = shadow_ ? int(std::lround(-shadowOffset_.height)) : 0;
+  int shadowX = shadow_ ? int(std::lround(shadowOffset_.width * scale)) : 0;
+  int shadowY = shadow_ ? int(std::lround(-shadowOffset_.height * scale)) : 0;
   int marginLeft = std::max(0, -shadowX), marginTop = std::max(0, -shadowY);
   SDL_Surface* canvas =
       SDL_CreateRGBSurfaceWithFormat(0, width + std::abs(shadowX), height + std::abs(shadowY), 32, SDL_PIXELFORMAT_RGBA32);
   if (!canvas) return nullptr;
   SDL_FillRect(canvas, nullptr, 0);
-  int textH = layout_->height + 2 * outlineWidth_;
-  int areaW = width - 2 * outlineWidth_;
+  int textH = layout.height + 2 * outline;
+  int areaW = width - 2 * outline;
   int top = vAlignment_ == TextVAlignment::TOP ? 0 : vAlignment_ == TextVAlignment::CENTER ? (height - textH) / 2 : height - textH;
-  int x = marginLeft + outlineWidth_, y = marginTop + top + outlineWidth_;
-  int pixelSize = std::max(1, int(std::lround(fontSize_)));
+  int x = marginLeft + outline, y = marginTop + top + outline;
+  int pixelSize = std::max(1, int(std::lround(fontSize_ * scale)));
   if (shadow_) {
-    drawLayer(canvas, *layout_, pixelSize, outlineWidth_, shadowColor_, hAlignment_, areaW, x + shadowX, y + shadowY);
+    drawLayer(canvas, layout, pixelSize, outline, shadowColor_, hAlignment_, areaW, x + shadowX, y + shadowY);
   }
-  if (outlineWidth_ > 0) drawLayer(canvas, *layout_, pixelSize, outlineWidth_, outlineColor_, hAlignment_, areaW, x, y);
-  drawLayer(canvas, *layout_, pixelSize, 0, textColor_, hAlignment_, areaW, x, y);
+  if (outline > 0) drawLayer(canvas, layout, pixelSize, outline, outlineColor_, hAlignment_, areaW, x, y);
+  drawLayer(canvas, layout, pixelSize, 0, textColor_, hAlignment_, areaW, x, y);
   textureMarginLeft_ = marginLeft;
   textureMarginTop_ = marginTop;
   return canvas;
 }
 
 void Label::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
-  Texture2D* texture = getTexture();
-  if (!texture) return;
   Color4B color(getDisplayedColor(), getDisplayedOpacity());
   if (color.a == 0) return;
+  const float scale = rasterScaleFor(renderer ? renderer->getViewScale() : 1.f);
+  Texture2D* texture = getTexture(scale);
+  if (!texture) return;
   const Size& size = getContentSize();
-  // The texture may reach past the content rectangle (shadow margins).
-  float left = -float(textureMarginLeft_);
-  float top = size.height + float(textureMarginTop_);
-  float right = left + float(texture->getPixelsWide());
-  float bottom = top - float(texture->getPixelsHigh());
+  // The texture may reach past the content rectangle (shadow margins); it holds scale output
+  // pixels per design pixel.
+  float left = -float(textureMarginLeft_) / scale;
+  float top = size.height + float(textureMarginTop_) / scale;
+  float right = left + float(texture->getPixelsWide()) / scale;
+  float bottom = top - float(texture->getPixelsHigh()) / scale;
   Vertex quad[4] = {
       {nodeToWorld.apply(Vec2(left, bottom)), color, Vec2(0.f, 1.f)},
       {nodeToWorld.apply(Vec2(right, bottom)), color, Vec2(1.f, 1.f)},

@@ -12,6 +12,7 @@ namespace eng {
 
 class Texture2D;
 struct TextLayout;
+struct TextStyle;
 
 // Anchor (0.5, 0.5). Content size is the measured text (the outline adds its width on every
 // side), or the dimensions when set. The font is a content-path file ("fonts/x.ttf"; missing
@@ -72,7 +73,12 @@ class Label : public Node {
 
   void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
   // The rendered text (rebuilt when needed); null for empty text. Tests read its pixels.
-  Texture2D* getTexture();
+  // rasterScale > 1 paints it with that many output pixels per design pixel (a window larger
+  // than 1280x720), sharp instead of a small picture stretched; the layout stays in design pixels.
+  Texture2D* getTexture(float rasterScale = 1.f);
+  // The scale a label is painted at for a renderer's view scale: 1 up to 1280x720, else the view
+  // scale in steps of 1/8 (so that resizing a window does not repaint every label every frame).
+  static float rasterScaleFor(float viewScale);
 
  protected:
   Label();
@@ -80,7 +86,8 @@ class Label : public Node {
  private:
   void relayout();
   void invalidate();
-  SDL_Surface* paintCanvas(int width, int height);
+  TextStyle styleAt(float scale) const;
+  SDL_Surface* paintCanvas(int width, int height, float scale);
 
   std::string text_;
   std::string fontName_;
@@ -102,6 +109,7 @@ class Label : public Node {
   bool textureDirty_ = true;
   int textureMarginLeft_ = 0;
   int textureMarginTop_ = 0;
+  float textureScale_ = 1.f;
 };
 
 }  // namespace eng

@@ -20,6 +20,7 @@
 #include "platform/DemoScene.h"
 #include "platform/DesktopInput.h"
 #include "platform/DesktopSceneDump.h"
+#include "platform/DesktopSettings.h"
 #include "platform/DesktopScript.h"
 #include "platform/DesktopWindow.h"
 #include "platform/HostActivity.h"
@@ -109,7 +110,8 @@ class DesktopHost {
   void openDisplay() {
     eng::Director* director = eng::Director::getInstance();
     std::string error;
-    if (!headless_ && !window_.open(error)) {
+    settings_ = DesktopSettings::load(settingsPath());
+    if (!headless_ && !window_.open(settings_, error)) {
       fprintf(stderr, "brimvale: no display (%s); running headless\n", error.c_str());
       headless_ = true;
     }
@@ -186,15 +188,26 @@ class DesktopHost {
           if (event.button.button == SDL_BUTTON_LEFT) input_.touchDown(mouseToDesign(event.button.x, event.button.y));
           break;
         case SDL_MOUSEMOTION:
-          if (event.motion.state & SDL_BUTTON_LMASK) input_.touchMove(mouseToDesign(event.motion.x, event.motion.y));
+          if (event.motion.state & SDL_BUTTON_LMASK) {
+            input_.touchMove(mouseToDesign(event.motion.x, event.motion.y));
+          } else {
+            input_.hover(mouseToDesign(event.motion.x, event.motion.y));
+          }
           break;
+        case SDL_MOUSEWHEEL: wheel(event.wheel); break;
         case SDL_MOUSEBUTTONUP:
           if (event.button.button == SDL_BUTTON_LEFT) input_.touchUp(mouseToDesign(event.button.x, event.button.y));
           break;
         case SDL_KEYDOWN:
-          if (!event.key.repeat) input_.key(DesktopInput::keyCodeFor(event.key.keysym.sym), true);
+          if (isFullScreenKey(event.key.keysym)) {
+            if (!event.key.repeat) window_.toggleFullScreen();
+          } else if (!event.key.repeat) {
+            input_.key(DesktopInput::keyCodeFor(event.key.keysym.sym), true);
+          }
           break;
-        case SDL_KEYUP: input_.key(DesktopInput::keyCodeFor(event.key.keysym.sym), false); break;
+        case SDL_KEYUP:
+          if (!isFullScreenKey(event.key.keysym)) input_.key(DesktopInput::keyCodeFor(event.key.keysym.sym), false);
+          break;
         case SDL_WINDOWEVENT: windowEvent(event.window.event); break;
         default: break;
       }
@@ -202,9 +215,29 @@ class DesktopHost {
     return true;
   }
 
+  // F11 and Alt+Enter belong to the window, not the game.
+  static bool isFullScreenKey(const SDL_Keysym& key) {
+    if (key.sym == SDLK_F11) return true;
+    return (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT);
+  }
+
+  void wheel(const SDL_MouseWheelEvent& wheel) {
+    const float flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+    input_.wheel(mouseToDesign(wheel.mouseX, wheel.mouseY), eng::Vec2(wheel.preciseX * flip, wheel.preciseY * flip));
+  }
+
+  std::string settingsPath() const {
+    return eng::FileUtils::getInstance()->getWritablePath() + DesktopSettings::kFileName;
+  }
+
   void windowEvent(Uint8 what) {
     switch (what) {
-      case SDL_WINDOWEVENT_FOCUS_LOST: input_.cancelTouch(); break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        input_.cancelTouch();
+        if (settings_.pauseWhenUnfocused) enterBackground();
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED: enterForeground(); break;
+      case SDL_WINDOWEVENT_LEAVE: input_.clearHover(); break;
       case SDL_WINDOWEVENT_MINIMIZED: enterBackground(); break;
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_MAXIMIZED:
@@ -259,6 +292,12 @@ class DesktopHost {
           input_.key(e.key, true);
           input_.key(e.key, false);
           break;
+        case ScriptEvent::Kind::KeyDown: input_.key(e.key, true); break;
+        case ScriptEvent::Kind::KeyUp: input_.key(e.key, false); break;
+        case ScriptEvent::Kind::Wheel: input_.wheel(point, eng::Vec2(e.scrollX, e.scrollY)); break;
+        case ScriptEvent::Kind::FullScreen:
+          if (!headless_) window_.toggleFullScreen();
+          break;
         case ScriptEvent::Kind::Shot: shot(e.path); break;
         case ScriptEvent::Kind::Hold:
           if (!headless_) holdSeconds_ = e.seconds;
@@ -287,6 +326,8 @@ class DesktopHost {
   }
 
   void shutDown() {
+    if (window_.window()) window_.remembered(settings_).save(settingsPath());
+    input_.clearHover();
     eng::Director::destroyInstance();
     app_.reset();
     eng::AudioEngine::getInstance()->setBackend(nullptr);
@@ -298,6 +339,7 @@ class DesktopHost {
   DesktopWindow window_;
   DesktopInput input_;
   InputScript script_;
+  DesktopSettings settings_;
   std::unique_ptr<eng::Application> app_;
   double clockSeconds_ = 0;
   double holdSeconds_ = 0;

@@ -4,6 +4,8 @@
 
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Scene.h"
+#include "engine/ui/HoverTracker.h"
 
 namespace host {
 namespace {
@@ -44,6 +46,16 @@ void DesktopInput::cancelTouch() {
 void DesktopInput::key(KeyCode code, bool pressed) {
   if (code != KeyCode::KEY_NONE) events()->dispatchKey(code, pressed);
 }
+
+void DesktopInput::wheel(const eng::Vec2& design, const eng::Vec2& notches) {
+  if (notches != eng::Vec2::ZERO) events()->dispatchScroll(design, notches);
+}
+
+void DesktopInput::hover(const eng::Vec2& design) {
+  eng::ui::HoverTracker::instance().pointerAt(eng::Director::getInstance()->getRunningScene(), design);
+}
+
+void DesktopInput::clearHover() { eng::ui::HoverTracker::instance().clear(); }
 
 KeyCode DesktopInput::keyCodeFor(int sdlKeycode) {
   if (sdlKeycode >= SDLK_a && sdlKeycode <= SDLK_z) return static_cast<KeyCode>(int(KeyCode::KEY_A) + (sdlKeycode - SDLK_a));

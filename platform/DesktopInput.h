@@ -19,6 +19,11 @@ class DesktopInput {
   bool isTouchDown() const { return down_; }
 
   void key(eng::EventKeyboard::KeyCode code, bool pressed);
+  // The wheel over a design-space point, in notches (x right, y up).
+  void wheel(const eng::Vec2& design, const eng::Vec2& notches);
+  // The pointer moved with no button held: the button under it shows its hover look.
+  void hover(const eng::Vec2& design);
+  void clearHover();
   // Escape, Backspace and the Android back key are the back key; KEY_NONE for keys the game
   // does not know.
   static eng::EventKeyboard::KeyCode keyCodeFor(int sdlKeycode);

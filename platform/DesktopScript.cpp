@@ -1,7 +1,7 @@
 #include "platform/DesktopScript.h"
 
 #include <algorithm>  // stable_sort
-#include <cmath>      // ceil
+#include <cmath>      // ceil, abs
 #include <map>        // key names
 #include <sstream>    // splitting lines into words
 
@@ -18,6 +18,8 @@ using Kind = ScriptEvent::Kind;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 // A drag makes one move a frame: a longer one is a typo, and millions of events.
 constexpr double kMaxDragSeconds = 600.0;
+// A wheel turned further than this in one frame is a typo.
+constexpr double kMaxWheelNotches = 100.0;
 // A hold longer than this is a typo.
 constexpr double kMaxHoldSeconds = 600.0;
 // A script is typed by hand: a megabyte is thousands of lines, and a device like /dev/zero
@@ -54,7 +56,10 @@ class LineReader {
     if (command == "press") return touch(Kind::TouchDown, out, error);
     if (command == "release") return touch(Kind::TouchUp, out, error);
     if (command == "drag") return drag(out, error);
-    if (command == "key") return key(out, error);
+    if (command == "key") return key(Kind::Key, out, error);
+    if (command == "keydown") return key(Kind::KeyDown, out, error);
+    if (command == "keyup") return key(Kind::KeyUp, out, error);
+    if (command == "wheel") return wheel(out, error);
     if (command == "shot") return shot(out, error);
     if (command == "hold") return hold(out, error);
     if (command == "quit") return quit(out, error);
@@ -132,12 +137,36 @@ class LineReader {
     return true;
   }
 
-  bool key(std::vector<ScriptEvent>& out, std::string& error) {
-    if (!arguments(1, "key NAME", error)) return false;
+  bool key(Kind kind, std::vector<ScriptEvent>& out, std::string& error) {
+    const char* form = kind == Kind::Key ? "key NAME" : kind == Kind::KeyDown ? "keydown NAME" : "keyup NAME";
+    if (!arguments(1, form, error)) return false;
+    // The window's own keys, not the game's.
+    if (words_[3] == "f11" || words_[3] == "alt+enter") {
+      if (kind != Kind::Key) return fail(error, "'" + words_[3] + "' is pressed with 'key', not held");
+      out.push_back(event(Kind::FullScreen, at_));
+      return true;
+    }
     auto found = keyNames().find(words_[3]);
     if (found == keyNames().end()) return fail(error, "unknown key '" + words_[3] + "'");
-    ScriptEvent e = event(Kind::Key, at_);
+    ScriptEvent e = event(kind, at_);
     e.key = found->second;
+    out.push_back(e);
+    return true;
+  }
+
+  bool wheel(std::vector<ScriptEvent>& out, std::string& error) {
+    float x = 0;
+    float y = 0;
+    double right = 0;
+    double up = 0;
+    if (!arguments(4, "wheel X Y RIGHT UP", error) || !point(3, x, y, error)) return false;
+    if (!readFiniteNumber(words_[5], right) || !readFiniteNumber(words_[6], up) || std::abs(right) > kMaxWheelNotches ||
+        std::abs(up) > kMaxWheelNotches) {
+      return fail(error, "bad wheel notches '" + words_[5] + " " + words_[6] + "' (at most 100 either way)");
+    }
+    ScriptEvent e = event(Kind::Wheel, at_, x, y);
+    e.scrollX = static_cast<float>(right);
+    e.scrollY = static_cast<float>(up);
     out.push_back(e);
     return true;
   }

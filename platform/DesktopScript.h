@@ -5,7 +5,11 @@
 //   at 5 release 860 80             ... and let go (moving there first)
 //   at 4 drag 600 400 300 400 0.5   down at the first point, moved over 0.5 s, up at the second
 //   at 6 key back                   a key pressed and released (back, enter, space, tab,
-//                                   left, right, up, down, a-z, 0-9)
+//                                   left, right, up, down, a-z, 0-9; f11 and alt+enter
+//                                   toggle full screen)
+//   at 6 keydown space              a key held down ...
+//   at 8 keyup space                ... and let go
+//   at 6 wheel 640 400 0 -2         the mouse wheel over a point: notches right, up
 //   at 7 shot out/title.png         a screenshot (PNG)
 //   at 7 hold 3                     after this frame, 3 real seconds with no game time (the
 //                                   window keeps showing the frame; headless runs ignore it)
@@ -23,11 +27,13 @@
 namespace host {
 
 struct ScriptEvent {
-  enum class Kind { TouchDown, TouchMove, TouchUp, Key, Shot, Hold, Quit };
+  enum class Kind { TouchDown, TouchMove, TouchUp, Key, KeyDown, KeyUp, Wheel, FullScreen, Shot, Hold, Quit };
   double atSeconds = 0;
   Kind kind = Kind::Quit;
-  float x = 0;  // touches, design space
+  float x = 0;  // touches and the wheel, design space
   float y = 0;
+  float scrollX = 0;  // Wheel: notches
+  float scrollY = 0;
   eng::EventKeyboard::KeyCode key = eng::EventKeyboard::KeyCode::KEY_NONE;
   std::string path;  // Shot
   double seconds = 0;  // Hold: real seconds

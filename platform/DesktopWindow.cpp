@@ -7,11 +7,6 @@
 #include "engine/Log.h"
 
 namespace host {
-namespace {
-constexpr int kWindowWidth = 1280;
-constexpr int kWindowHeight = 720;
-}  // namespace
-
 DesktopWindow::~DesktopWindow() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -27,7 +22,7 @@ void DesktopWindow::setIcon() {
   SDL_FreeSurface(icon);
 }
 
-bool DesktopWindow::open(std::string& error) {
+bool DesktopWindow::open(const DesktopSettings& settings, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
@@ -39,9 +34,13 @@ bool DesktopWindow::open(std::string& error) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  window_ = SDL_CreateWindow("Brimvale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth, kWindowHeight,
+  const int x = settings.windowX.value_or(int(SDL_WINDOWPOS_CENTERED));
+  const int y = settings.windowY.value_or(int(SDL_WINDOWPOS_CENTERED));
+  window_ = SDL_CreateWindow("Brimvale", x, y, settings.windowWidth, settings.windowHeight,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_) setIcon();
+  if (window_) noteWindowedPlace();
+  if (window_ && settings.fullScreen) toggleFullScreen();
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   // Machines without a GPU driver still get a window, drawn in software.
   if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -56,6 +55,40 @@ bool DesktopWindow::open(std::string& error) {
   window_ = nullptr;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return false;
+}
+
+bool DesktopWindow::isFullScreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void DesktopWindow::noteWindowedPlace() {
+  if (!window_ || isFullScreen()) return;
+  SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+  SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+  placeKnown_ = true;
+}
+
+void DesktopWindow::toggleFullScreen() {
+  if (!window_) return;
+  const bool toFull = !isFullScreen();
+  if (toFull) noteWindowedPlace();
+  if (SDL_SetWindowFullscreen(window_, toFull ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    eng::logWarn("window: full screen could not be %s: %s", toFull ? "entered" : "left", SDL_GetError());
+    return;
+  }
+  eng::logInfo("window: %s", toFull ? "full screen" : "windowed");
+}
+
+DesktopSettings DesktopWindow::remembered(DesktopSettings settings) {
+  if (!window_) return settings;
+  noteWindowedPlace();
+  settings.fullScreen = isFullScreen();
+  if (!placeKnown_) return settings;
+  settings.windowX = windowedX_;
+  settings.windowY = windowedY_;
+  settings.windowWidth = windowedWidth_;
+  settings.windowHeight = windowedHeight_;
+  return settings;
 }
 
 eng::Vec2 DesktopWindow::windowToPixels(int x, int y) const {

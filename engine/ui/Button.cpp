@@ -135,7 +135,9 @@ Scale9Sprite* Button::currentRenderer(float& scale) const {
       if (!pressedLoaded_ || pressedActionEnabled_) scale = 1.f + zoomScale_;
       if (pressedLoaded_) return pressed_;
       break;
-    case Look::Normal: break;
+    case Look::Normal:
+      if (isHovered()) scale = 1.f + kHoverGrowth;
+      break;
   }
   return normalLoaded_ ? normal_ : nullptr;
 }

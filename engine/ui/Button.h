@@ -13,9 +13,12 @@ class Scale9Sprite;
 namespace ui {
 
 // Without a pressed picture the normal one grows by the zoom scale while pressed; without a
-// disabled picture the normal one shows while disabled.
+// disabled picture the normal one shows while disabled. Under the mouse pointer the normal
+// picture grows a little (the hover look).
 class Button : public Widget {
  public:
+  static constexpr float kHoverGrowth = 0.05f;
+
   static Button* create();
   static Button* create(const std::string& normalImage, const std::string& selectedImage = "",
                         const std::string& disableImage = "", TextureResType texType = TextureResType::LOCAL);

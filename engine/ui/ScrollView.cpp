@@ -2,6 +2,8 @@
 
 #include <algorithm>  // clamp, min, max
 
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Renderer.h"
 #include "engine/Touch.h"
 
@@ -18,7 +20,20 @@ bool ScrollView::init() {
   Widget::addChild(inner_, 1);
   onSizeChanged();
   setTouchEnabled(true);
+  auto* wheel = EventListenerMouse::create();
+  wheel->onMouseScroll = [this](EventMouse* event) { onWheel(event); };
+  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(wheel, this);
   return true;
+}
+
+// The wheel over the view scrolls it like a drag; the views behind it do not scroll.
+void ScrollView::onWheel(EventMouse* event) {
+  const Vec2& at = event->getLocation();
+  if (!isTouchable(at) || !hitTest(at)) return;
+  event->stopPropagation();
+  const float alongX = event->getHorizontalDragPixels();
+  const float alongY = -event->getScroll().y * EventMouse::kPixelsPerNotch;
+  scrollBy(direction_ == Direction::HORIZONTAL ? Vec2(alongX, 0.f) : Vec2(-event->getScroll().x * EventMouse::kPixelsPerNotch, alongY));
 }
 
 void ScrollView::setDirection(Direction direction) {

@@ -3,6 +3,7 @@
 // Children added to the scroll view go into the inner container. Dragging moves the container
 // along the scroll direction, clamped so that it always covers the view. A drag that starts on a
 // button inside scrolls too once it has moved a little; the button's touch then ends CANCELED.
+// The mouse wheel over the view scrolls it too (a horizontal view takes the vertical wheel as well).
 #pragma once
 
 #include <cstdint>  // uint8_t opacity
@@ -12,6 +13,9 @@
 #include "engine/ui/Widget.h"
 
 namespace eng {
+
+class EventMouse;
+
 namespace ui {
 
 class ScrollView : public Widget {
@@ -91,6 +95,7 @@ class ScrollView : public Widget {
   void onTouchEnded(Touch* touch, Event* event) override;
 
  private:
+  void onWheel(EventMouse* event);
   // The part of a movement the direction allows.
   Vec2 alongDirection(const Vec2& delta) const;
   // Moves the container by a drag delta along the allowed axes.

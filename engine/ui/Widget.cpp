@@ -102,6 +102,24 @@ bool Widget::isTouchable(const Vec2& worldPoint) const {
   return true;
 }
 
+bool Widget::pressKey() {
+  if (keyHeld_ || !enabled_ || !isTouchEnabled() || !isRunning()) return false;
+  for (const Node* node = this; node; node = node->getParent()) {
+    if (!node->isVisible()) return false;
+  }
+  keyHeld_ = true;
+  setHighlighted(true);
+  emit(TouchEventType::BEGAN);
+  return true;
+}
+
+void Widget::releaseKey() {
+  if (!keyHeld_) return;
+  keyHeld_ = false;
+  setHighlighted(false);
+  emit(enabled_ ? TouchEventType::ENDED : TouchEventType::CANCELED);
+}
+
 Widget* Widget::getWidgetParent() const { return dynamic_cast<Widget*>(getParent()); }
 
 void Widget::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {

@@ -47,6 +47,17 @@ class Widget : public Node {
   bool isHighlighted() const { return highlighted_; }
   void setHighlighted(bool highlighted);
 
+  // A key standing in for a finger: pressKey is a touch beginning on the widget (false, and
+  // nothing, when it could take no touch now: disabled, hidden, touches off, not on screen),
+  // releaseKey that touch ending on it. Touches themselves are untouched by this.
+  bool pressKey();
+  void releaseKey();
+  bool isKeyHeld() const { return keyHeld_; }
+
+  // The mouse pointer rests over the widget (desktop); buttons show it.
+  void setHovered(bool hovered) { hovered_ = hovered; }
+  bool isHovered() const { return hovered_; }
+
   // On: the widget keeps the size of its picture or text and setContentSize only remembers the
   // size asked for; off: setContentSize decides. Pictures and texts start on, plain widgets off.
   virtual void ignoreContentAdaptWithSize(bool ignore);
@@ -107,6 +118,8 @@ class Widget : public Node {
   ccWidgetClickCallback clickCallback_;
   bool enabled_ = true;
   bool highlighted_ = false;
+  bool keyHeld_ = false;
+  bool hovered_ = false;
   bool takenByParent_ = false;  // a scroll view took this touch as a drag
   bool swallowTouches_ = true;
   bool propagateTouches_ = true;

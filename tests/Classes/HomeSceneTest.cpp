@@ -200,6 +200,14 @@ TEST_F(HomeSceneTest, DraggingScrollsWithinTheMapsEdges) {
   Drag(from, 5000.f);
   EXPECT_FLOAT_EQ(home->getPositionX(), 0.f) << "never past the left edge";
   EXPECT_FLOAT_EQ(home->uiLayer->getPositionX(), 0.f) << "the controls stay put";
+  // The mouse wheel and a touchpad's sideways swipe drag it too.
+  eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
+  events->dispatchScroll(from, eng::Vec2(0.f, -3.f));
+  EXPECT_FLOAT_EQ(home->getPositionX(), -180.f);
+  events->dispatchScroll(from, eng::Vec2(-1.f, 0.f));
+  EXPECT_FLOAT_EQ(home->getPositionX(), -120.f);
+  events->dispatchScroll(from, eng::Vec2(0.f, 100.f));
+  EXPECT_FLOAT_EQ(home->getPositionX(), 0.f) << "the wheel keeps the edges too";
 }
 
 // The forest needs the slime forest's floor 10 ("clear" 10).
@@ -321,10 +329,15 @@ TEST_F(HomeSceneTest, TheFirstBackPressAsksForAReviewThenEveryPressAsksToQuit) {
   eng::Node* quit = home->uiLayer->getChildByName("quit_dlg");
   ASSERT_NE(quit, nullptr);
   Tap(ButtonAt("back"));
-  BackKey();
   int panels = 0;
   for (eng::Node* child : home->uiLayer->getChildren()) panels += child->getName() == "quit_dlg";
   EXPECT_EQ(panels, 1) << "one quit panel at a time";
+  BackKey();
+  EXPECT_EQ(home->uiLayer->getChildByName("quit_dlg"), nullptr) << "the back key is the open panel's no";
+  EXPECT_FALSE(eng::Director::getInstance()->isEnded());
+  Tap(ButtonAt("back"));
+  quit = home->uiLayer->getChildByName("quit_dlg");
+  ASSERT_NE(quit, nullptr);
   eng::Node* no = quit->getChildByName("no");
   Tap(quit->convertToWorldSpace(no->getPosition()));
   EXPECT_EQ(home->uiLayer->getChildByName("quit_dlg"), nullptr);

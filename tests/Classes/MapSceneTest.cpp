@@ -202,6 +202,10 @@ TEST_F(MapSceneTest, DraggingScrollsWithinTheMapsBounds) {
   EXPECT_FLOAT_EQ(map->getPositionX(), 1280.f - mapWidth + MapScene::kHiddenRightEdge);
   map->ScrollBy(-10.f);
   EXPECT_FLOAT_EQ(map->getPositionX(), 1280.f - mapWidth + MapScene::kHiddenRightEdge);
+  // The mouse wheel drags it as well.
+  eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
+  events->dispatchScroll(open, eng::Vec2(0.f, 2.f));
+  EXPECT_FLOAT_EQ(map->getPositionX(), 1280.f - mapWidth + MapScene::kHiddenRightEdge + 120.f);
 }
 
 TEST_F(MapSceneTest, TheCampaignNoticeComesFirstAndTheLevelUpOnTheNextVisit) {

@@ -177,3 +177,28 @@ TEST_F(LabelTest, AlignmentPlacesTheTextInsideItsArea) {
     EXPECT_NEAR(cy, c.expectY, 0.15) << int(c.h) << "," << int(c.v);
   }
 }
+
+TEST_F(LabelTest, LargeWindowsPaintTextAtTheirOwnResolution) {
+  struct Scale { float view, want; };
+  for (Scale s : {Scale{0.5f, 1.f}, Scale{1.f, 1.f}, Scale{1.5f, 1.5f}, Scale{2.f, 2.f}, Scale{2.07f, 2.125f}, Scale{30.f, 8.f}}) {
+    EXPECT_FLOAT_EQ(Label::rasterScaleFor(s.view), s.want) << s.view;
+  }
+  Label* label = Label::createWithTTF("Give up this battle?", "Arial Bold", 32);
+  label->enableOutline(Color4B::BLACK, 2);
+  const Size design = label->getContentSize();
+  Texture2D* one = label->getTexture(1.f);
+  ASSERT_NE(one, nullptr);
+  const int wideAtOne = one->getPixelsWide();
+  Texture2D* two = label->getTexture(2.f);
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(label->getContentSize(), design) << "the layout stays in design pixels";
+  EXPECT_NEAR(two->getPixelsWide(), 2 * wideAtOne, 4);
+  EXPECT_NEAR(two->getPixelsHigh(), 2 * int(std::ceil(design.height)), 4);
+  // More ink pixels fully covered: the glyphs were drawn at the size, not stretched.
+  int solid = 0;
+  for (int y = 0; y < two->getPixelsHigh(); ++y) {
+    for (int x = 0; x < two->getPixelsWide(); ++x) solid += two->getPixel(x, y).a == 255;
+  }
+  EXPECT_GT(solid, 0);
+  EXPECT_EQ(label->getTexture(2.f), two) << "kept while the scale holds";
+}

@@ -78,6 +78,12 @@ TEST(InputScript, BadLinesAreReportedWithTheirLineNumber) {
       {"at 1 drag 1 2 3 4 1e12", "s:1:", "at most 600 seconds"},
       {"at 1 key", "s:1:", "key NAME"},
       {"at 1 key hyperspace", "s:1:", "unknown key 'hyperspace'"},
+      {"at 1 keydown", "s:1:", "keydown NAME"},
+      {"at 1 keyup f11", "s:1:", "pressed with 'key', not held"},
+      {"at 1 wheel 10 10 0", "s:1:", "wheel X Y RIGHT UP"},
+      {"at 1 wheel 10 10 0 up", "s:1:", "bad wheel notches"},
+      {"at 1 wheel 10 10 0 1e6", "s:1:", "at most 100"},
+      {"at 1 wheel 2000 10 0 1", "s:1:", "outside the 1280x720 screen"},
       {"at 1 shot", "s:1:", "shot FILE.png"},
       {"at 1 quit now", "s:1:", "expected 'quit'"},
       {"at 1 hold", "s:1:", "hold SECONDS"},
@@ -94,6 +100,31 @@ TEST(InputScript, BadLinesAreReportedWithTheirLineNumber) {
     EXPECT_NE(error.find(c.what), std::string::npos) << c.text << " -> " << error;
     EXPECT_TRUE(script.events().empty());
   }
+}
+
+TEST(InputScript, ReadsHeldKeysTheWheelAndTheWindowKeys) {
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.parse("at 1 keydown space\n"
+                           "at 2 keyup space\n"
+                           "at 3 wheel 640 400 -1.5 2\n"
+                           "at 4 key f11\n"
+                           "at 5 key alt+enter\n",
+                           "s", error))
+      << error;
+  const auto& e = script.events();
+  ASSERT_EQ(e.size(), 5u);
+  EXPECT_EQ(e[0].kind, Kind::KeyDown);
+  EXPECT_EQ(e[0].key, eng::EventKeyboard::KeyCode::KEY_SPACE);
+  EXPECT_EQ(e[1].kind, Kind::KeyUp);
+  EXPECT_EQ(e[1].key, eng::EventKeyboard::KeyCode::KEY_SPACE);
+  EXPECT_EQ(e[2].kind, Kind::Wheel);
+  EXPECT_FLOAT_EQ(e[2].x, 640.f);
+  EXPECT_FLOAT_EQ(e[2].y, 400.f);
+  EXPECT_FLOAT_EQ(e[2].scrollX, -1.5f);
+  EXPECT_FLOAT_EQ(e[2].scrollY, 2.f);
+  EXPECT_EQ(e[3].kind, Kind::FullScreen);
+  EXPECT_EQ(e[4].kind, Kind::FullScreen);
 }
 
 TEST(InputScript, UnreadableFileIsAnError) {

@@ -245,3 +245,34 @@ TEST_F(WindowDrawing, TheScreenShowsWhatHeadlessDraws) {
   expectSamePicture(dir.file("headless-frame.png"), grab, "the X screen");
   expectSamePicture(frame, grab, "the X screen against the window's own capture");
 }
+
+// F11 and Alt+Enter toggle full screen; the state is in the save folder's settings file for the
+// next launch, which opens that way; a damaged file is ignored with a line in the log.
+TEST_F(WindowDrawing, FullScreenTogglesAndTheNextLaunchRemembersIt) {
+  TempDir dir("fullscreen");
+  const std::string settings = dir.file("window-save") + "/settings.json";
+  struct Launch { const char* key; const char* wantLogged; bool wantFullAfter; };
+  const Launch launches[] = {
+      {"f11", "window: full screen", true},
+      {"alt+enter", "window: windowed", false},  // it opened full screen, as remembered
+  };
+  for (const Launch& launch : launches) {
+    ASSERT_TRUE(eng::FileUtils::writeFile(dir.file("window.txt"), std::string("at 0.5 key ") + launch.key + "\nat 1 quit\n"));
+    ASSERT_EQ(exitStatus(std::system(runCommand(dir, "window", x_.display(), "--demo").c_str())), 0) << launch.key;
+    std::string log, saved;
+    eng::FileUtils::readFile(dir.file("window-save") + "/brimvale.log", log);
+    ASSERT_TRUE(eng::FileUtils::readFile(settings, saved)) << launch.key;
+    EXPECT_NE(log.find(launch.wantLogged), std::string::npos) << launch.key << ":\n" << log;
+    EXPECT_NE(saved.find(std::string("\"full_screen\": ") + (launch.wantFullAfter ? "true" : "false")), std::string::npos)
+        << launch.key << ":\n" << saved;
+    EXPECT_NE(saved.find("\"width\": 1280"), std::string::npos) << "the windowed size, not the screen's:\n" << saved;
+  }
+  ASSERT_TRUE(eng::FileUtils::writeFile(settings, "{\"window\": {\"width\": \"wide\""));
+  ASSERT_TRUE(eng::FileUtils::writeFile(dir.file("window.txt"), "at 0.5 quit\n"));
+  ASSERT_EQ(exitStatus(std::system(runCommand(dir, "window", x_.display(), "--demo").c_str())), 0);
+  std::string log, saved;
+  eng::FileUtils::readFile(dir.file("window-save") + "/brimvale.log", log);
+  EXPECT_NE(log.find("settings " + settings + " ignored"), std::string::npos) << log;
+  ASSERT_TRUE(eng::FileUtils::readFile(settings, saved));
+  EXPECT_NE(saved.find("\"full_screen\": false"), std::string::npos) << "written afresh:\n" << saved;
+}

@@ -6,6 +6,7 @@
 
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/ui/HoverTracker.h"
 #include "tests/engine/TouchTestScene.h"
 
 using eng::Vec2;
@@ -125,4 +126,69 @@ TEST(Button, HandlerMayRemoveItsOwnButton) {
   EXPECT_TRUE(t.scene->getChildren().empty());
   t.tap(Vec2(300, 200));
   EXPECT_EQ(events.size(), 2u);
+}
+
+TEST(Button, AKeyStandsInForAFingerOnlyWhereAFingerCouldPress) {
+  TouchTestScene t;
+  std::vector<Type> events;
+  Button* button = placedButton(t.scene, events);
+  ASSERT_TRUE(button->pressKey());
+  EXPECT_TRUE(button->isHighlighted());
+  EXPECT_FALSE(button->pressKey()) << "a held key does not press twice";
+  button->releaseKey();
+  EXPECT_FALSE(button->isHighlighted());
+  button->releaseKey();  // nothing held: nothing sent
+  EXPECT_EQ(events, (std::vector<Type>{Type::BEGAN, Type::ENDED}));
+
+  events.clear();
+  button->setEnabled(false);
+  EXPECT_FALSE(button->pressKey());
+  button->setEnabled(true);
+  button->setVisible(false);
+  EXPECT_FALSE(button->pressKey());
+  button->setVisible(true);
+  eng::Node* hidden = eng::Node::create();
+  hidden->setVisible(false);
+  t.scene->addChild(hidden);
+  std::vector<Type> hiddenEvents;
+  EXPECT_FALSE(placedButton(hidden, hiddenEvents)->pressKey());
+  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(hiddenEvents.empty());
+
+  // Disabled while the key is down: the press is let go as cancelled, as a finger's would be.
+  ASSERT_TRUE(button->pressKey());
+  button->setEnabled(false);
+  button->releaseKey();
+  EXPECT_EQ(events, (std::vector<Type>{Type::BEGAN, Type::CANCELED}));
+}
+
+TEST(Button, TheFrontMostControlUnderThePointerIsHovered) {
+  TouchTestScene t;
+  std::vector<Type> events;
+  Button* back = placedButton(t.scene, events);
+  eng::ui::HoverTracker& hover = eng::ui::HoverTracker::instance();
+  hover.pointerAt(t.scene, Vec2(300, 200));
+  EXPECT_TRUE(back->isHovered());
+  hover.pointerAt(t.scene, Vec2(600, 200));
+  EXPECT_FALSE(back->isHovered());
+
+  Button* front = placedButton(t.scene, events);
+  hover.pointerAt(t.scene, Vec2(300, 200));
+  EXPECT_TRUE(front->isHovered());
+  EXPECT_FALSE(back->isHovered());
+  // A panel that takes touches in front hides the buttons behind it.
+  auto* panel = eng::ui::Widget::create();
+  panel->setContentSize(eng::Size(400, 400));
+  panel->setPosition(Vec2(300, 200));
+  panel->setTouchEnabled(true);
+  t.scene->addChild(panel, 5);
+  hover.pointerAt(t.scene, Vec2(300, 200));
+  EXPECT_FALSE(front->isHovered());
+  EXPECT_EQ(hover.hovered(), nullptr);
+  panel->removeFromParent();
+  hover.pointerAt(t.scene, Vec2(300, 200));
+  EXPECT_TRUE(front->isHovered());
+  hover.clear();
+  EXPECT_FALSE(front->isHovered());
+  EXPECT_TRUE(events.empty()) << "hovering presses nothing";
 }

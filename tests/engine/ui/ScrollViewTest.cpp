@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>  // test framework
 
+#include "engine/EventListenerMouse.h"
 #include "engine/LayerColor.h"
 #include "engine/Renderer.h"
 #include "engine/ui/Button.h"
@@ -132,4 +133,34 @@ TEST(ScrollView, ClipsItsChildrenAndDrawsTheScrollBar) {
   view->setScrollBarEnabled(false);
   eng::Director::getInstance()->drawScene();
   EXPECT_EQ(pixel(290, 120), eng::Color4B::GREEN);
+}
+
+TEST(ScrollView, TheWheelOverTheViewScrollsItAndNothingBehind) {
+  TouchTestScene t;
+  int behind = 0;
+  auto* wheel = eng::EventListenerMouse::create();
+  wheel->onMouseScroll = [&behind](eng::EventMouse*) { ++behind; };
+  t.events()->addEventListenerWithSceneGraphPriority(wheel, t.scene);
+  ScrollView* view = placedView(t.scene, ScrollView::Direction::HORIZONTAL);
+  struct Case { const char* what; Vec2 notches; float wantX; };
+  const Case cases[] = {
+      {"wheel down: towards the right end", Vec2(0, -2), -120},
+      {"touchpad swiped right", Vec2(1, 0), -180},
+      {"wheel up: back", Vec2(0, 1), -120},
+      {"past the end: clamped", Vec2(0, -100), -400},
+  };
+  for (const Case& c : cases) {
+    t.events()->dispatchScroll(Vec2(200, 200), c.notches);
+    EXPECT_FLOAT_EQ(view->getInnerContainerPosition().x, c.wantX) << c.what;
+  }
+  EXPECT_EQ(behind, 0);
+  t.events()->dispatchScroll(Vec2(50, 50), Vec2(0, 1));
+  EXPECT_FLOAT_EQ(view->getInnerContainerPosition().x, -400) << "outside the view";
+  EXPECT_EQ(behind, 1);
+
+  ScrollView* list = placedView(t.scene, ScrollView::Direction::VERTICAL);
+  list->setPosition(Vec2(500, 100));
+  const float top = list->getInnerContainerPosition().y;
+  t.events()->dispatchScroll(Vec2(600, 200), Vec2(0, -1));
+  EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, top + 60) << "a vertical list moves down its content";
 }
