@@ -53,6 +53,11 @@ class Director {
   void setAnimationInterval(float seconds) { animationInterval_ = seconds; }
   float getAnimationInterval() const { return animationInterval_; }
 
+  // On: frames fill pixels only when a screen capture waits for them; the drawing code still runs
+  // every frame (headless runs that nobody looks at). Draws outside the frame loop always fill.
+  void setFillsCapturedFramesOnly(bool capturedOnly) { fillsCapturedFramesOnly_ = capturedOnly; }
+  bool fillsCapturedFramesOnly() const { return fillsCapturedFramesOnly_; }
+
   // One frame: pending scene switch, timers/actions/updates, draw, screen capture, pool drain.
   void mainLoop(float dt);
   // Draws the running scene without advancing time (tests, captures).
@@ -79,6 +84,7 @@ class Director {
   bool ended_ = false;
   bool animationStopped_ = false;
   bool skipNextDelta_ = false;
+  bool fillsCapturedFramesOnly_ = false;
   float animationInterval_ = 1.f / 60.f;
   unsigned int totalFrames_ = 0;
 };

@@ -74,3 +74,44 @@ TEST_F(ScreenCaptureTest, NamesLeavingTheWritableDirectoryAreRefused) {
   EXPECT_FALSE(succeeded);
   EXPECT_FALSE(std::filesystem::exists(dir.parent_path() / "escape.png"));
 }
+
+// Headless runs nobody looks at fill only the frames a capture asks for, yet every frame still
+// goes through the drawing code; draws outside the frame loop always fill.
+TEST_F(ScreenCaptureTest, CapturedFramesOnlyFillsJustTheFramesACaptureWants) {
+  Director* director = Director::getInstance();
+  director->setFillsCapturedFramesOnly(true);
+  scene->addChild(LayerColor::create(Color4B::RED, 640, 720));
+  Renderer* renderer = director->getRenderer();
+  PixelBuffer frame;
+
+  frames(1);
+  EXPECT_GT(renderer->getDrawCallCount(), 0);
+  ASSERT_TRUE(renderer->readPixels(frame));
+  EXPECT_EQ(frame.at(100, 360).r, 0);  // nothing filled
+
+  bool succeeded = false;
+  std::string written;
+  captureScreen([&](bool ok, const std::string& path) {
+    succeeded = ok;
+    written = path;
+  }, "wanted.png");
+  frames(1);
+  ASSERT_TRUE(succeeded);
+  SDL_Surface* png = loadImageFile(written);
+  ASSERT_NE(png, nullptr);
+  const uint8_t* row = static_cast<const uint8_t*>(png->pixels) + 360 * png->pitch;
+  EXPECT_EQ(row[100 * 4 + 0], 255);
+  EXPECT_EQ(row[1000 * 4 + 0], 0);
+  SDL_FreeSurface(png);
+
+  // Back to unfilled frames: the last filled picture stays in the target.
+  scene->addChild(LayerColor::create(Color4B::GREEN, 1280, 720));
+  frames(1);
+  ASSERT_TRUE(renderer->readPixels(frame));
+  EXPECT_EQ(frame.at(1000, 360).g, 0);
+
+  director->drawScene();
+  ASSERT_TRUE(renderer->readPixels(frame));
+  EXPECT_EQ(frame.at(1000, 360).g, 255);
+  director->setFillsCapturedFramesOnly(false);
+}

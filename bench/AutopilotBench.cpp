@@ -1,0 +1,132 @@
+// A whole headless autopilot battle of stage 1 on the shipped content (game seconds per wall
+// second, with and without filling the pixels of frames nobody looks at), and the way from
+// `--stage 1` to the first drawn battle frame.
+#include <benchmark/benchmark.h>  // the benchmark harness
+
+#include <chrono>      // wall time of a battle
+#include <cstdlib>     // mkdtemp, srand48
+#include <filesystem>  // the temp save dir
+#include <string>      // paths
+
+#include "DataStore.h"
+#include "GameScene.h"
+#include "GameSingleton.h"
+#include "StageShortcut.h"
+#include "TempScene.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Ref.h"
+#include "engine/Scene.h"
+#include "platform/HostActivity.h"
+#include "platform/LaunchOptions.h"
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+constexpr double kMaxGameSeconds = 600.0;
+
+// The program's headless set-up on a fresh save: shipped content, autopilot on, 1280x720.
+class HeadlessGame {
+ public:
+  explicit HeadlessGame(bool fillEveryFrame) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "brimvale-autopilot-bench-XXXXXX").string();
+    saveDir_ = mkdtemp(pattern.data()) ? pattern + "/" : "/tmp/";
+    eng::setLogLevel(eng::LogLevel::Error);
+    eng::setLogQuiet(true);
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    files->setContentRoot(std::string(BRIMVALE_SOURCE_DIR) + "/Resources/");
+    files->setWritablePath(saveDir_);
+    host::setDeviceIdOverride("autopilot-bench-device");
+    host::LaunchOptions launch;
+    launch.headless = true;
+    launch.autopilot = true;
+    launch.seed = 1;
+    host::setLaunchOptions(launch);
+    eng::Director* director = eng::Director::initHeadless(1280, 720);
+    director->setFillsCapturedFramesOnly(!fillEveryFrame);
+    DataStore* store = DataStore::GetInstance();
+    store->language = "en";
+    store->Init();
+    store->fontName = "Arial Bold";
+    srand48(1);
+  }
+
+  ~HeadlessGame() {
+    GameScene::SetOutcomeObserver(nullptr);
+    GameSingleton::GetInstance()->ReleaseEffectCache();
+    eng::Director::destroyInstance();
+    eng::AutoreleasePool::getInstance()->clear();
+    DataStore::Release();
+    std::filesystem::remove_all(saveDir_);
+  }
+
+  // As `--stage N` does: the zone's map, then the transition scene that builds the battle.
+  bool EnterStage(int stage) {
+    std::string error;
+    if (!StageShortcut::PrepareStage(stage, error)) return false;
+    eng::Director* director = eng::Director::getInstance();
+    if (director->getRunningScene()) {
+      director->replaceScene(TempScene::createScene());
+    } else {
+      director->runWithScene(TempScene::createScene());
+    }
+    return true;
+  }
+
+  static bool BattleShown() { return dynamic_cast<GameScene*>(GameSingleton::GetInstance()->battleLayer) != nullptr; }
+
+ private:
+  std::string saveDir_;
+};
+
+// range(0): 1 fills every frame (as every headless run did), 0 fills only captured frames.
+void BM_AutopilotStage1(benchmark::State& state) {
+  HeadlessGame game(state.range(0) == 1);
+  double gameSeconds = 0.0, wallSeconds = 0.0;
+  for (auto _ : state) {
+    bool over = false;
+    GameScene::SetOutcomeObserver([&over](const GameScene&) { over = true; });
+    if (!game.EnterStage(1)) {
+      state.SkipWithError("stage 1 cannot be prepared");
+      return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    double played = 0.0;
+    while (!over && played < kMaxGameSeconds) {
+      eng::Director::getInstance()->mainLoop(kFrame);
+      played += kFrame;
+    }
+    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    gameSeconds += played;
+  }
+  state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
+  state.counters["realtime_factor"] = wallSeconds > 0.0 ? gameSeconds / wallSeconds : 0.0;
+}
+
+// From the shortcut's preparation to the end of the first frame that draws the battle (filled).
+void BM_StageToFirstBattleFrame(benchmark::State& state) {
+  HeadlessGame game(true);
+  eng::Director* director = eng::Director::getInstance();
+  for (auto _ : state) {
+    if (!game.EnterStage(1)) {
+      state.SkipWithError("stage 1 cannot be prepared");
+      return;
+    }
+    int frames = 0;
+    while (!HeadlessGame::BattleShown() && frames < 600) {
+      director->mainLoop(kFrame);
+      ++frames;
+    }
+    state.PauseTiming();
+    // Out of the battle again before the next try.
+    director->replaceScene(eng::Scene::create());
+    director->mainLoop(kFrame);
+    state.ResumeTiming();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_AutopilotStage1)->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageToFirstBattleFrame)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
