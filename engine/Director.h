@@ -53,8 +53,8 @@ class Director {
   void setAnimationInterval(float seconds) { animationInterval_ = seconds; }
   float getAnimationInterval() const { return animationInterval_; }
 
-  // On: frames fill pixels only when a screen capture waits for them; the drawing code still runs
-  // every frame (headless runs that nobody looks at). Draws outside the frame loop always fill.
+  // On: a frame draws only when a screen capture waits for it; the others just walk the scene
+  // (headless runs that nobody looks at). drawScene outside the frame loop always draws.
   void setFillsCapturedFramesOnly(bool capturedOnly) { fillsCapturedFramesOnly_ = capturedOnly; }
   bool fillsCapturedFramesOnly() const { return fillsCapturedFramesOnly_; }
 

@@ -65,8 +65,8 @@ class Renderer {
   Vec2 pixelToDesign(const Vec2& pixel) const;
   Vec2 designToPixel(const Vec2& design) const;
 
-  // Off: every draw call is still built, clipped and batched, but no pixel is filled and the
-  // target keeps its old contents (headless runs that nobody looks at).
+  // Off: nodes skip their drawing (textures, poses and text pictures are not even made), nothing
+  // is filled and the target keeps its old contents (headless frames that nobody looks at).
   void setFillsPixels(bool fills) { fillsPixels_ = fills; }
   bool fillsPixels() const { return fillsPixels_; }
 

@@ -75,8 +75,8 @@ TEST_F(ScreenCaptureTest, NamesLeavingTheWritableDirectoryAreRefused) {
   EXPECT_FALSE(std::filesystem::exists(dir.parent_path() / "escape.png"));
 }
 
-// Headless runs nobody looks at fill only the frames a capture asks for, yet every frame still
-// goes through the drawing code; draws outside the frame loop always fill.
+// Headless runs nobody looks at draw only the frames a capture asks for; drawScene outside the
+// frame loop always draws.
 TEST_F(ScreenCaptureTest, CapturedFramesOnlyFillsJustTheFramesACaptureWants) {
   Director* director = Director::getInstance();
   director->setFillsCapturedFramesOnly(true);
@@ -85,7 +85,7 @@ TEST_F(ScreenCaptureTest, CapturedFramesOnlyFillsJustTheFramesACaptureWants) {
   PixelBuffer frame;
 
   frames(1);
-  EXPECT_GT(renderer->getDrawCallCount(), 0);
+  EXPECT_EQ(renderer->getDrawCallCount(), 0);
   ASSERT_TRUE(renderer->readPixels(frame));
   EXPECT_EQ(frame.at(100, 360).r, 0);  // nothing filled
 
@@ -97,6 +97,7 @@ TEST_F(ScreenCaptureTest, CapturedFramesOnlyFillsJustTheFramesACaptureWants) {
   }, "wanted.png");
   frames(1);
   ASSERT_TRUE(succeeded);
+  EXPECT_GT(renderer->getDrawCallCount(), 0);
   SDL_Surface* png = loadImageFile(written);
   ASSERT_NE(png, nullptr);
   const uint8_t* row = static_cast<const uint8_t*>(png->pixels) + 360 * png->pitch;
