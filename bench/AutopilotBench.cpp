@@ -44,7 +44,7 @@ class HeadlessGame {
     launch.seed = 1;
     host::setLaunchOptions(launch);
     eng::Director* director = eng::Director::initHeadless(1280, 720);
-    director->setFillsCapturedFramesOnly(!fillEveryFrame);
+    director->setDrawsCapturedFramesOnly(!fillEveryFrame);
     DataStore* store = DataStore::GetInstance();
     store->language = "en";
     store->Init();
@@ -74,16 +74,22 @@ class HeadlessGame {
     return true;
   }
 
-  static bool BattleShown() { return dynamic_cast<GameScene*>(GameSingleton::GetInstance()->battleLayer) != nullptr; }
-
  private:
   std::string saveDir_;
 };
 
-// range(0): 1 fills every frame (as every headless run did), 0 fills only captured frames.
+// The battle on the stage now, or null.
+const GameScene* Battle() { return dynamic_cast<const GameScene*>(GameSingleton::GetInstance()->battleLayer); }
+
+// range(0): 1 draws and fills every frame (as every headless run did), 0 only frames a capture
+// wants. realtime_factor: game seconds per wall second from entering the stage until the battle
+// is decided; whole_run_factor: until the battle scene is left for the world map, which is when a
+// headless `--stage` run prints its line (the result panel's seconds and the world map's loading
+// included).
 void BM_AutopilotStage1(benchmark::State& state) {
   HeadlessGame game(state.range(0) == 1);
-  double gameSeconds = 0.0, wallSeconds = 0.0;
+  double battleSeconds = 0.0, battleWall = 0.0, runSeconds = 0.0, runWall = 0.0;
+  using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     bool over = false;
     GameScene::SetOutcomeObserver([&over](const GameScene&) { over = true; });
@@ -91,17 +97,25 @@ void BM_AutopilotStage1(benchmark::State& state) {
       state.SkipWithError("stage 1 cannot be prepared");
       return;
     }
-    const auto start = std::chrono::steady_clock::now();
+    const Clock::time_point start = Clock::now();
     double played = 0.0;
+    bool decided = false;
     while (!over && played < kMaxGameSeconds) {
       eng::Director::getInstance()->mainLoop(kFrame);
       played += kFrame;
+      const GameScene* battle = Battle();
+      if (!decided && battle && battle->report.finished) {
+        decided = true;
+        battleSeconds += played;
+        battleWall += std::chrono::duration<double>(Clock::now() - start).count();
+      }
     }
-    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    gameSeconds += played;
+    runWall += std::chrono::duration<double>(Clock::now() - start).count();
+    runSeconds += played;
   }
-  state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
-  state.counters["realtime_factor"] = wallSeconds > 0.0 ? gameSeconds / wallSeconds : 0.0;
+  state.counters["battle_s"] = battleSeconds / static_cast<double>(state.iterations());
+  state.counters["realtime_factor"] = battleWall > 0.0 ? battleSeconds / battleWall : 0.0;
+  state.counters["whole_run_factor"] = runWall > 0.0 ? runSeconds / runWall : 0.0;
 }
 
 // From the shortcut's preparation to the end of the first frame that draws the battle (filled).
@@ -114,7 +128,7 @@ void BM_StageToFirstBattleFrame(benchmark::State& state) {
       return;
     }
     int frames = 0;
-    while (!HeadlessGame::BattleShown() && frames < 600) {
+    while (!Battle() && frames < 600) {
       director->mainLoop(kFrame);
       ++frames;
     }

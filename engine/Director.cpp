@@ -129,7 +129,7 @@ void Director::mainLoop(float dt) {
   skipNextDelta_ = false;
   scheduler_->update(dt);
   switchToNextScene();
-  if (renderer_) renderer_->setFillsPixels(!fillsCapturedFramesOnly_ || hasPendingCaptures());
+  if (renderer_) renderer_->setFillsPixels(!drawsCapturedFramesOnly_ || hasPendingCaptures());
   drawScene();
   processPendingCaptures();
   if (renderer_) renderer_->setFillsPixels(true);

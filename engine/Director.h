@@ -55,8 +55,8 @@ class Director {
 
   // On: a frame draws only when a screen capture waits for it; the others just walk the scene
   // (headless runs that nobody looks at). drawScene outside the frame loop always draws.
-  void setFillsCapturedFramesOnly(bool capturedOnly) { fillsCapturedFramesOnly_ = capturedOnly; }
-  bool fillsCapturedFramesOnly() const { return fillsCapturedFramesOnly_; }
+  void setDrawsCapturedFramesOnly(bool capturedOnly) { drawsCapturedFramesOnly_ = capturedOnly; }
+  bool drawsCapturedFramesOnly() const { return drawsCapturedFramesOnly_; }
 
   // One frame: pending scene switch, timers/actions/updates, draw, screen capture, pool drain.
   void mainLoop(float dt);
@@ -84,7 +84,7 @@ class Director {
   bool ended_ = false;
   bool animationStopped_ = false;
   bool skipNextDelta_ = false;
-  bool fillsCapturedFramesOnly_ = false;
+  bool drawsCapturedFramesOnly_ = false;
   float animationInterval_ = 1.f / 60.f;
   unsigned int totalFrames_ = 0;
 };

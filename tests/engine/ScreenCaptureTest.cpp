@@ -77,9 +77,9 @@ TEST_F(ScreenCaptureTest, NamesLeavingTheWritableDirectoryAreRefused) {
 
 // Headless runs nobody looks at draw only the frames a capture asks for; drawScene outside the
 // frame loop always draws.
-TEST_F(ScreenCaptureTest, CapturedFramesOnlyFillsJustTheFramesACaptureWants) {
+TEST_F(ScreenCaptureTest, CapturedFramesOnlyDrawsJustTheFramesACaptureWants) {
   Director* director = Director::getInstance();
-  director->setFillsCapturedFramesOnly(true);
+  director->setDrawsCapturedFramesOnly(true);
   scene->addChild(LayerColor::create(Color4B::RED, 640, 720));
   Renderer* renderer = director->getRenderer();
   PixelBuffer frame;
@@ -114,5 +114,5 @@ TEST_F(ScreenCaptureTest, CapturedFramesOnlyFillsJustTheFramesACaptureWants) {
   director->drawScene();
   ASSERT_TRUE(renderer->readPixels(frame));
   EXPECT_EQ(frame.at(1000, 360).g, 255);
-  director->setFillsCapturedFramesOnly(false);
+  director->setDrawsCapturedFramesOnly(false);
 }
