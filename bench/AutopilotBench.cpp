@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>  // the benchmark harness
 
 #include <chrono>      // wall time of a battle
+#include <ctime>       // CPU time of a battle
 #include <cstdlib>     // mkdtemp, srand48
 #include <filesystem>  // the temp save dir
 #include <string>      // paths
@@ -78,6 +79,8 @@ class HeadlessGame {
   std::string saveDir_;
 };
 
+double CpuSecondsSince(std::clock_t start) { return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
+
 // The battle on the stage now, or null.
 const GameScene* Battle() { return dynamic_cast<const GameScene*>(GameSingleton::GetInstance()->battleLayer); }
 
@@ -85,10 +88,11 @@ const GameScene* Battle() { return dynamic_cast<const GameScene*>(GameSingleton:
 // wants. realtime_factor: game seconds per wall second from entering the stage until the battle
 // is decided; whole_run_factor: until the battle scene is left for the world map, which is when a
 // headless `--stage` run prints its line (the result panel's seconds and the world map's loading
-// included).
+// included). The cpu_ factors divide by the process's CPU time instead: on a shared, loaded
+// machine the wall clock also counts the time other programs had the CPU.
 void BM_AutopilotStage1(benchmark::State& state) {
   HeadlessGame game(state.range(0) == 1);
-  double battleSeconds = 0.0, battleWall = 0.0, runSeconds = 0.0, runWall = 0.0;
+  double battleSeconds = 0.0, battleWall = 0.0, runSeconds = 0.0, runWall = 0.0, battleCpu = 0.0, runCpu = 0.0;
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     bool over = false;
@@ -98,6 +102,7 @@ void BM_AutopilotStage1(benchmark::State& state) {
       return;
     }
     const Clock::time_point start = Clock::now();
+    const std::clock_t cpuStart = std::clock();
     double played = 0.0;
     bool decided = false;
     while (!over && played < kMaxGameSeconds) {
@@ -108,14 +113,18 @@ void BM_AutopilotStage1(benchmark::State& state) {
         decided = true;
         battleSeconds += played;
         battleWall += std::chrono::duration<double>(Clock::now() - start).count();
+        battleCpu += CpuSecondsSince(cpuStart);
       }
     }
     runWall += std::chrono::duration<double>(Clock::now() - start).count();
+    runCpu += CpuSecondsSince(cpuStart);
     runSeconds += played;
   }
   state.counters["battle_s"] = battleSeconds / static_cast<double>(state.iterations());
   state.counters["realtime_factor"] = battleWall > 0.0 ? battleSeconds / battleWall : 0.0;
   state.counters["whole_run_factor"] = runWall > 0.0 ? runSeconds / runWall : 0.0;
+  state.counters["cpu_realtime_factor"] = battleCpu > 0.0 ? battleSeconds / battleCpu : 0.0;
+  state.counters["cpu_whole_run_factor"] = runCpu > 0.0 ? runSeconds / runCpu : 0.0;
 }
 
 // From the shortcut's preparation to the end of the first frame that draws the battle (filled).
