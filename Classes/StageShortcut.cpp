@@ -12,7 +12,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "engine/tmx/TMXTiledMap.h"
+#include "engine/tmx/TMXParser.h"
 #include "platform/RunStatus.h"
 
 namespace {
@@ -51,11 +51,24 @@ bool DungeonOpen(const rapidjson::Value& dungeon) {
 }  // namespace
 
 std::string StageShortcut::StageMapName(int stage) {
-  eng::TMXTiledMap* worldMap = eng::TMXTiledMap::create(kWorldMapFile);
-  eng::TMXObjectGroup* objects = worldMap ? worldMap->getObjectGroup("Object Layer 1") : nullptr;
+  // Only the zones' objects are wanted: parsing without the tile pictures and layer nodes keeps
+  // the way into a battle short.
+  eng::TMXMapInfo worldMap;
+  std::string error;
+  if (!eng::TMXParser::parseFile(kWorldMapFile, worldMap, error)) {
+    eng::logError("%s", error.c_str());
+    return "";
+  }
+  const eng::TMXObjectGroupInfo* objects = nullptr;
+  for (const eng::TMXObjectGroupInfo& group : worldMap.objectGroups) {
+    if (group.name == "Object Layer 1") {
+      objects = &group;
+      break;
+    }
+  }
   if (!objects) return "";
   // Two zones with one number: the first read counts, as on the world map.
-  for (const eng::Value& value : objects->getObjects()) {
+  for (const eng::Value& value : objects->objects) {
     if (value.getType() != eng::Value::Type::MAP) continue;
     const eng::ValueMap& object = value.asValueMap();
     auto type = object.find("type");

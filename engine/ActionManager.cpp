@@ -14,11 +14,9 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
   action->retain();
   target->retain();
   // A target keeps one pause state for all its actions.
-  for (const auto* list : {&entries_, &added_}) {
-    for (const Entry& e : *list) {
-      if (e.target == target && !e.removed) paused = e.paused;
-    }
-  }
+  TargetActions& known = targets_.try_emplace(target, TargetActions{0, paused}).first->second;
+  ++known.live;
+  paused = known.paused;
   (updating_ ? added_ : entries_).push_back(Entry{target, action, paused, false});
   action->startWithTarget(target);
 }
@@ -27,10 +25,16 @@ template <typename Match>
 void ActionManager::removeWhere(Match match) {
   for (auto* list : {&entries_, &added_}) {
     for (Entry& e : *list) {
-      if (match(e)) e.removed = true;
+      if (!e.removed && match(e)) markRemoved(e);
     }
   }
   if (!updating_) collectGarbage();
+}
+
+void ActionManager::markRemoved(Entry& entry) {
+  entry.removed = true;
+  auto known = targets_.find(entry.target);
+  if (known != targets_.end() && --known->second.live == 0) targets_.erase(known);
 }
 
 void ActionManager::collectGarbage() {
@@ -56,19 +60,22 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
+  if (!hasActions(target)) return;
   removeWhere([target](const Entry& e) { return e.target == target; });
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
   // The first live one only.
+  if (!hasActions(target)) return;
   bool found = false;
   removeWhere([&](const Entry& e) {
-    if (found || e.target != target || e.removed || e.action->getTag() != tag) return false;
+    if (found || e.target != target || e.action->getTag() != tag) return false;
     return found = true;
   });
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+  if (!hasActions(target)) return;
   removeWhere([=](const Entry& e) { return e.target == target && e.action->getTag() == tag; });
 }
 
@@ -77,6 +84,7 @@ void ActionManager::removeAllActions() {
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+  if (!hasActions(target)) return nullptr;
   for (const auto* list : {&entries_, &added_}) {
     for (const Entry& e : *list) {
       if (e.target == target && !e.removed && e.action->getTag() == tag) return e.action;
@@ -86,14 +94,14 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 }
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-  size_t count = 0;
-  for (const auto* list : {&entries_, &added_}) {
-    for (const Entry& e : *list) count += (e.target == target && !e.removed) ? 1 : 0;
-  }
-  return count;
+  auto known = targets_.find(target);
+  return known == targets_.end() ? 0 : known->second.live;
 }
 
 void ActionManager::setPaused(Node* target, bool paused) {
+  auto known = targets_.find(target);
+  if (known == targets_.end()) return;
+  known->second.paused = paused;
   for (auto* list : {&entries_, &added_}) {
     for (Entry& e : *list) {
       if (e.target == target) e.paused = paused;
@@ -114,7 +122,7 @@ void ActionManager::update(float dt) {
     action->step(dt);
     if (!entries_[i].removed && action->isDone()) {
       action->stop();
-      entries_[i].removed = true;
+      markRemoved(entries_[i]);
     }
   }
   updating_ = false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>  // size_t counts
+#include <unordered_map>  // per-target counts
 #include <vector>   // per-node action lists
 
 namespace eng {
@@ -38,14 +39,23 @@ class ActionManager {
     bool paused;
     bool removed;
   };
-  // Marks every entry that matches as removed.
+  // Live actions and the pause state of a target that has any: asking about, pausing or removing
+  // a target without actions costs no pass over everybody's.
+  struct TargetActions {
+    size_t live = 0;
+    bool paused = false;
+  };
+  // Marks every live entry that matches as removed.
   template <typename Match>
   void removeWhere(Match match);
+  void markRemoved(Entry& entry);
+  bool hasActions(const Node* target) const { return targets_.count(target) != 0; }
   void setPaused(Node* target, bool paused);
   void collectGarbage();
 
   std::vector<Entry> entries_;
   std::vector<Entry> added_;
+  std::unordered_map<const Node*, TargetActions> targets_;
   bool updating_ = false;
 };
 

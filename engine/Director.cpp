@@ -129,8 +129,10 @@ void Director::mainLoop(float dt) {
   skipNextDelta_ = false;
   scheduler_->update(dt);
   switchToNextScene();
+  if (renderer_) renderer_->setFillsPixels(!drawsCapturedFramesOnly_ || hasPendingCaptures());
   drawScene();
   processPendingCaptures();
+  if (renderer_) renderer_->setFillsPixels(true);
   if (renderer_) renderer_->present();
   ++totalFrames_;
   AutoreleasePool::getInstance()->clear();

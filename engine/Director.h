@@ -53,6 +53,11 @@ class Director {
   void setAnimationInterval(float seconds) { animationInterval_ = seconds; }
   float getAnimationInterval() const { return animationInterval_; }
 
+  // On: a frame draws only when a screen capture waits for it; the others just walk the scene
+  // (headless runs that nobody looks at). drawScene outside the frame loop always draws.
+  void setDrawsCapturedFramesOnly(bool capturedOnly) { drawsCapturedFramesOnly_ = capturedOnly; }
+  bool drawsCapturedFramesOnly() const { return drawsCapturedFramesOnly_; }
+
   // One frame: pending scene switch, timers/actions/updates, draw, screen capture, pool drain.
   void mainLoop(float dt);
   // Draws the running scene without advancing time (tests, captures).
@@ -79,6 +84,7 @@ class Director {
   bool ended_ = false;
   bool animationStopped_ = false;
   bool skipNextDelta_ = false;
+  bool drawsCapturedFramesOnly_ = false;
   float animationInterval_ = 1.f / 60.f;
   unsigned int totalFrames_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
+#include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 
@@ -434,7 +435,8 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld) {
   sortChildrenIfNeeded();
   size_t i = 0;
   for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(renderer, world);
-  draw(renderer, world);
+  // Unseen frames still walk the tree (children sorted as they would be), but build nothing.
+  if (renderer->fillsPixels()) draw(renderer, world);
   for (; i < children_.size(); ++i) children_[i]->visit(renderer, world);
 }
 

@@ -349,8 +349,10 @@ void Renderer::beginFrame(const Color4B& clearColor) {
   triangles_ = 0;
   scissorStack_.clear();
   SDL_RenderSetClipRect(sdl_, nullptr);
-  SDL_SetRenderDrawColor(sdl_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
-  SDL_RenderClear(sdl_);
+  if (fillsPixels_) {
+    SDL_SetRenderDrawColor(sdl_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    SDL_RenderClear(sdl_);
+  }
   applyClip();
 }
 
@@ -407,6 +409,14 @@ void Renderer::flush() {
     b.indices.clear();
     return;
   }
+  if (fillsPixels_) submit(b);
+  ++drawCalls_;
+  triangles_ += int(b.indices.size() / 3);
+  b.vertices.clear();
+  b.indices.clear();
+}
+
+void Renderer::submit(const Batch& b) {
   if (b.texture) {
     SDL_SetTextureBlendMode(b.texture, b.mode);
   } else {
@@ -416,10 +426,6 @@ void Renderer::flush() {
                          int(b.indices.size())) != 0) {
     logError("draw failed: %s", SDL_GetError());
   }
-  ++drawCalls_;
-  triangles_ += int(b.indices.size() / 3);
-  b.vertices.clear();
-  b.indices.clear();
 }
 
 void Renderer::appendTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {

@@ -65,6 +65,11 @@ class Renderer {
   Vec2 pixelToDesign(const Vec2& pixel) const;
   Vec2 designToPixel(const Vec2& design) const;
 
+  // Off: nodes skip their drawing (textures, poses and text pictures are not even made), nothing
+  // is filled and the target keeps its old contents (headless frames that nobody looks at).
+  void setFillsPixels(bool fills) { fillsPixels_ = fills; }
+  bool fillsPixels() const { return fillsPixels_; }
+
   // Frame: clear, draw calls, end (flush batches), present.
   void beginFrame(const Color4B& clearColor = Color4B::BLACK);
   void endFrame();
@@ -104,6 +109,7 @@ class Renderer {
   struct Batch;
   void updateView();
   void flush();
+  void submit(const Batch& batch);
   void applyClip();
   void appendTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
   bool appendIfRectangle(std::vector<SDL_Vertex>& polygon, const SDL_FPoint& textureSize);
@@ -118,6 +124,7 @@ class Renderer {
   SDL_Surface* surface_ = nullptr;
   bool ownsRenderer_ = false;
   bool customBlendSupported_ = false;
+  bool fillsPixels_ = true;
   float viewScale_ = 1.f;
   Vec2 viewOffset_;
   Rect designClip_;

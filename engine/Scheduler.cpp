@@ -1,6 +1,6 @@
 #include "engine/Scheduler.h"
 
-#include <algorithm>  // remove_if, upper_bound
+#include <algorithm>  // find, remove_if, upper_bound
 
 #include "engine/ActionManager.h"
 #include "engine/Node.h"
@@ -11,6 +11,7 @@ namespace eng {
 struct Scheduler::Timer {
   SchedulerFunc callback;
   void* target = nullptr;
+  TargetState* state = nullptr;
   Ref* retainTarget = nullptr;
   std::string key;
   float interval = 0.f;
@@ -25,10 +26,19 @@ struct Scheduler::Timer {
   bool finished() const { return !runsForever() && timesExecuted > repeat; }
 };
 
+struct Scheduler::TargetState {
+  bool paused = false;
+  std::vector<Timer*> timers;     // scheduled, until collected (removed ones included)
+  unsigned int updateSerial = 0;  // the serial of its live update entry; 0: none
+};
+
 struct Scheduler::UpdateEntry {
   Node* target = nullptr;
+  TargetState* state = nullptr;
   int priority = 0;
-  bool removed = false;
+  unsigned int serial = 0;
+
+  bool live() const { return state->updateSerial == serial; }
 };
 
 Scheduler::Scheduler() : actionManager_(std::make_unique<ActionManager>()) {}
@@ -63,7 +73,7 @@ void Scheduler::runQueuedFunctions() {
 void Scheduler::runUpdates(float dt) {
   // Entries added meanwhile wait in updatesAdded_, so indices stay valid.
   for (size_t i = 0; i < updates_.size(); ++i) {
-    if (updates_[i].removed || isTargetPaused(updates_[i].target)) continue;
+    if (!updates_[i].live() || updates_[i].state->paused) continue;
     Node* target = updates_[i].target;
     target->retain();
     target->update(dt);
@@ -76,7 +86,7 @@ void Scheduler::runTimers(float dt) {
   if (dt <= 0.f) return;
   for (size_t i = 0; i < timers_.size(); ++i) {
     Timer& timer = *timers_[i];
-    if (timer.removed || isTargetPaused(timer.target)) continue;
+    if (timer.removed || timer.state->paused) continue;
     advance(timer, dt);
   }
 }
@@ -106,7 +116,10 @@ void Scheduler::fire(Timer& timer, float dt) {
   ++timer.timesExecuted;
   bool last = timer.finished();
   // Marked before the call, so that the callback may schedule the same key again.
-  if (last) timer.removed = true;
+  if (last) {
+    timer.removed = true;
+    garbage_ = true;
+  }
   Ref* keep = timer.retainTarget;
   if (keep) keep->retain();
   timer.callback(dt);
@@ -114,28 +127,53 @@ void Scheduler::fire(Timer& timer, float dt) {
 }
 
 void Scheduler::collectGarbage() {
-  auto dead = [](const std::unique_ptr<Timer>& t) { return t->removed; };
-  timers_.erase(std::remove_if(timers_.begin(), timers_.end(), dead), timers_.end());
+  auto dead = [](const std::unique_ptr<Timer>& t) {
+    if (!t->removed) return false;
+    std::vector<Timer*>& own = t->state->timers;
+    own.erase(std::find(own.begin(), own.end(), t.get()));
+    return true;
+  };
+  if (garbage_) {
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), dead), timers_.end());
+    auto gone = [](const UpdateEntry& e) { return !e.live(); };
+    updates_.erase(std::remove_if(updates_.begin(), updates_.end(), gone), updates_.end());
+  }
   for (auto& timer : addedDuringTick_) {
-    if (!timer->removed) timers_.push_back(std::move(timer));
+    if (!dead(timer)) timers_.push_back(std::move(timer));
   }
   addedDuringTick_.clear();
-  auto gone = [](const UpdateEntry& e) { return e.removed; };
-  updates_.erase(std::remove_if(updates_.begin(), updates_.end(), gone), updates_.end());
   for (const UpdateEntry& entry : updatesAdded_) {
-    if (entry.removed) continue;
+    if (!entry.live()) continue;
     auto at = std::upper_bound(updates_.begin(), updates_.end(), entry.priority,
                                [](int priority, const UpdateEntry& e) { return priority < e.priority; });
     updates_.insert(at, entry);
   }
   updatesAdded_.clear();
+  // Nothing points at a retired state any more.
+  retired_.clear();
+  garbage_ = false;
+}
+
+Scheduler::TargetState* Scheduler::findState(const void* target) const {
+  auto found = targets_.find(target);
+  return found == targets_.end() ? nullptr : found->second.get();
+}
+
+Scheduler::TargetState* Scheduler::stateFor(const void* target, bool paused) {
+  auto [at, added] = targets_.try_emplace(target);
+  // The pause state of a known target wins over the caller's guess.
+  if (added) {
+    at->second = std::make_unique<TargetState>();
+    at->second->paused = paused;
+  }
+  return at->second.get();
 }
 
 Scheduler::Timer* Scheduler::findTimer(const std::string& key, const void* target) const {
-  for (const auto* list : {&timers_, &addedDuringTick_}) {
-    for (const auto& timer : *list) {
-      if (!timer->removed && timer->target == target && timer->key == key) return timer.get();
-    }
+  TargetState* state = findState(target);
+  if (!state) return nullptr;
+  for (Timer* timer : state->timers) {
+    if (!timer->removed && timer->key == key) return timer;
   }
   return nullptr;
 }
@@ -143,18 +181,21 @@ Scheduler::Timer* Scheduler::findTimer(const std::string& key, const void* targe
 void Scheduler::schedule(const SchedulerFunc& callback, void* target, float interval, unsigned int repeat,
                          float delay, bool paused, const std::string& key, Ref* retainTarget) {
   if (!callback || !target) return;
-  if (Timer* old = findTimer(key, target)) old->removed = true;
+  if (Timer* old = findTimer(key, target)) {
+    old->removed = true;
+    garbage_ = true;
+  }
   auto timer = std::make_unique<Timer>();
   timer->callback = callback;
   timer->target = target;
+  timer->state = stateFor(target, paused);
   timer->retainTarget = retainTarget;
   timer->key = key;
   timer->interval = interval < 0.f ? 0.f : interval;
   timer->repeat = repeat;
   timer->delay = delay;
   timer->useDelay = delay > 0.f;
-  // The pause state of a known target wins over the caller's guess.
-  pausedTargets_.try_emplace(target, paused);
+  timer->state->timers.push_back(timer.get());
   (ticking_ ? addedDuringTick_ : timers_).push_back(std::move(timer));
 }
 
@@ -163,9 +204,13 @@ void Scheduler::schedule(const SchedulerFunc& callback, void* target, float inte
   schedule(callback, target, interval, kRepeatForever, 0.f, paused, key);
 }
 
+// Removals outside a tick are collected at the end of the next one: a destroyed node costs its
+// own timers, not a pass over everybody's.
 void Scheduler::unschedule(const std::string& key, void* target) {
-  if (Timer* timer = findTimer(key, target)) timer->removed = true;
-  if (!ticking_) collectGarbage();
+  Timer* timer = findTimer(key, target);
+  if (!timer) return;
+  timer->removed = true;
+  garbage_ = true;
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
@@ -173,53 +218,48 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
-  for (auto* list : {&timers_, &addedDuringTick_}) {
-    for (auto& timer : *list) {
-      if (timer->target == target) timer->removed = true;
-    }
-  }
-  unscheduleUpdate(static_cast<Node*>(target));
-  pausedTargets_.erase(target);
-  if (!ticking_) collectGarbage();
+  auto found = targets_.find(target);
+  if (found == targets_.end()) return;
+  TargetState* state = found->second.get();
+  for (Timer* timer : state->timers) timer->removed = true;
+  state->updateSerial = 0;
+  garbage_ = true;
+  retired_.push_back(std::move(found->second));
+  targets_.erase(found);
 }
 
 void Scheduler::unscheduleAll() {
   for (auto* list : {&timers_, &addedDuringTick_}) {
     for (auto& timer : *list) timer->removed = true;
   }
-  for (auto* list : {&updates_, &updatesAdded_}) {
-    for (auto& entry : *list) entry.removed = true;
-  }
+  for (auto& entry : targets_) entry.second->updateSerial = 0;
+  garbage_ = true;
   if (!ticking_) collectGarbage();
 }
 
 void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
   if (!target) return;
-  for (const auto* list : {&updates_, &updatesAdded_}) {
-    for (const auto& entry : *list) {
-      if (!entry.removed && entry.target == target) return;
-    }
-  }
-  pausedTargets_.try_emplace(target, paused);
-  updatesAdded_.push_back(UpdateEntry{target, priority, false});
+  TargetState* state = stateFor(target, paused);
+  if (state->updateSerial != 0) return;
+  state->updateSerial = ++lastUpdateSerial_;
+  updatesAdded_.push_back(UpdateEntry{target, state, priority, state->updateSerial});
   if (!ticking_) collectGarbage();
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
-  for (auto* list : {&updates_, &updatesAdded_}) {
-    for (auto& entry : *list) {
-      if (entry.target == target) entry.removed = true;
-    }
-  }
+  TargetState* state = findState(target);
+  if (!state || state->updateSerial == 0) return;
+  state->updateSerial = 0;
+  garbage_ = true;
 }
 
-void Scheduler::pauseTarget(void* target) { pausedTargets_[target] = true; }
+void Scheduler::pauseTarget(void* target) { stateFor(target, true)->paused = true; }
 
-void Scheduler::resumeTarget(void* target) { pausedTargets_[target] = false; }
+void Scheduler::resumeTarget(void* target) { stateFor(target, false)->paused = false; }
 
 bool Scheduler::isTargetPaused(const void* target) const {
-  auto found = pausedTargets_.find(target);
-  return found != pausedTargets_.end() && found->second;
+  TargetState* state = findState(target);
+  return state && state->paused;
 }
 
 void Scheduler::performFunctionInMainThread(std::function<void()> fn) {

@@ -63,6 +63,9 @@ class Scheduler {
  private:
   struct Timer;
   struct UpdateEntry;
+  struct TargetState;
+  TargetState* findState(const void* target) const;
+  TargetState* stateFor(const void* target, bool paused);
   void runQueuedFunctions();
   void runUpdates(float dt);
   void runTimers(float dt);
@@ -77,7 +80,13 @@ class Scheduler {
   std::vector<std::unique_ptr<Timer>> addedDuringTick_;
   std::vector<UpdateEntry> updates_;
   std::vector<UpdateEntry> updatesAdded_;
-  std::unordered_map<const void*, bool> pausedTargets_;
+  // Per target: pause state and its own timers, so that a tick never looks a target up and a
+  // removal only touches that target's timers.
+  std::unordered_map<const void*, std::unique_ptr<TargetState>> targets_;
+  // States of targets unscheduled meanwhile; their dead timers still point at them until collected.
+  std::vector<std::unique_ptr<TargetState>> retired_;
+  bool garbage_ = false;
+  unsigned int lastUpdateSerial_ = 0;
   std::unique_ptr<ActionManager> actionManager_;
   std::mutex queueMutex_;
   std::vector<std::function<void()>> queuedFunctions_;

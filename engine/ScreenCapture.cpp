@@ -48,6 +48,8 @@ void captureScreen(const CaptureCallback& callback, const std::string& filename)
   pending().push_back({callback, path});
 }
 
+bool hasPendingCaptures() { return !pending().empty(); }
+
 void processPendingCaptures() {
   if (pending().empty()) return;
   std::vector<PendingCapture> captures;

@@ -13,6 +13,8 @@ using CaptureCallback = std::function<void(bool succeeded, const std::string& pa
 // call-back gets false). Absolute paths are written as given.
 void captureScreen(const CaptureCallback& callback, const std::string& filename);
 
+// Whether the next drawn frame is wanted as a picture.
+bool hasPendingCaptures();
 // Internal: the Director calls this after drawing each frame.
 void processPendingCaptures();
 // Internal: drops captures that never ran (Director teardown); their call-backs get false.

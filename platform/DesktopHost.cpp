@@ -117,6 +117,8 @@ class DesktopHost {
     }
     if (headless_) {
       eng::Director::initHeadless(1280, 720);
+      // Nobody sees a headless frame unless a shot or a share captures it.
+      director->setDrawsCapturedFramesOnly(!options_.drawEveryFrame);
     } else {
       director->setRenderer(std::make_unique<eng::Renderer>(window_.renderer()));
       eng::AudioEngine::getInstance()->setBackend(eng::MixerAudioBackend::open());

@@ -73,6 +73,8 @@ bool setStage(LaunchOptions& o, const std::string& v) {
 const std::vector<OptionRow>& optionTable() {
   static const std::vector<OptionRow> table = {
       {"headless", nullptr, "draw offscreen and run fixed 1/60 s steps as fast as possible", flag(&LaunchOptions::headless)},
+      {"draw-every-frame", nullptr, "headless: draw every frame, not only those a shot captures",
+       flag(&LaunchOptions::drawEveryFrame)},
       {"fixed-step", nullptr, "in the window too, advance fixed 1/60 s steps (the frames headless draws)",
        flag(&LaunchOptions::fixedStep)},
       {"verbose", nullptr, "show every log line on the terminal (also BRIMVALE_VERBOSE=1)", flag(&LaunchOptions::verbose)},

@@ -8,6 +8,7 @@ namespace host {
 
 struct LaunchOptions {
   bool headless = false;          // --headless: offscreen, fixed 1/60 s steps, as fast as it can
+  bool drawEveryFrame = false;    // --draw-every-frame: headless draws every frame, not only captured ones
   bool fixedStep = false;         // --fixed-step: the window too advances 1/60 s a frame
   bool verbose = false;           // --verbose: every log line on the terminal too
   std::optional<double> seconds;  // --seconds S: quit after S seconds of game time

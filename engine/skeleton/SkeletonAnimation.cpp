@@ -95,7 +95,7 @@ bool SkeletonAnimation::setAnimation(int track, const std::string& name, bool lo
   const skel::Animation* animation = findAnimation(track, name);
   if (!animation) return false;
   state_.setAnimation(animation, loop);
-  applyPose();  // drawn in its first frame even before the next update
+  poseStale_ = true;  // drawn in its first frame even before the next update
   return true;
 }
 
@@ -104,7 +104,7 @@ bool SkeletonAnimation::addAnimation(int track, const std::string& name, bool lo
   if (!animation) return false;
   bool wasIdle = !state_.current();
   state_.addAnimation(animation, loop, delay);
-  if (wasIdle) applyPose();
+  if (wasIdle) poseStale_ = true;
   return true;
 }
 
@@ -117,7 +117,9 @@ bool SkeletonAnimation::hasAnimation(const std::string& name) const {
   return data_->findAnimation(name) != nullptr;
 }
 
-void SkeletonAnimation::applyPose() {
+void SkeletonAnimation::ensurePose() const {
+  if (!poseStale_) return;
+  poseStale_ = false;
   pose_->setToSetupPose();
   if (const skel::Animation* animation = state_.current())
     pose_->apply(*animation, state_.animationTime());
@@ -128,7 +130,7 @@ void SkeletonAnimation::update(float dt) {
   if (!state_.current()) return;
   std::vector<skel::PlaybackNotice> notices;
   state_.update(dt, notices);
-  applyPose();
+  poseStale_ = true;
   if (!notices.empty()) dispatch(notices);
 }
 
@@ -164,7 +166,9 @@ void SkeletonAnimation::deliver(const skel::PlaybackNotice& notice) {
 
 const skel::BonePose* SkeletonAnimation::findBone(const std::string& bone) const {
   int index = data_->findBone(bone);
-  return index < 0 ? nullptr : &pose_->bones()[index];
+  if (index < 0) return nullptr;
+  ensurePose();
+  return &pose_->bones()[index];
 }
 
 bool SkeletonAnimation::getBonePosition(const std::string& bone, Vec2& out) const {
@@ -206,6 +210,7 @@ void SkeletonAnimation::acquireTextures() {
 
 void SkeletonAnimation::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
   if (!texturesAcquired_) acquireTextures();
+  ensurePose();
   const Color3B& tint = getDisplayedColor();
   skel::Rgba nodeColor{tint.r / 255.0f, tint.g / 255.0f, tint.b / 255.0f,
                        getDisplayedOpacity() / 255.0f};

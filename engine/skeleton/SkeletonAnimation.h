@@ -46,7 +46,7 @@ class SkeletonAnimation : public Node {
   void setTimeScale(float scale) { state_.setTimeScale(scale); }
   float getTimeScale() const { return state_.timeScale(); }
 
-  // Called from update(), after the pose has been applied, in the order things happened.
+  // Called from update(), in the order things happened; bones asked for then are already posed.
   // Complete: each end of a loop, or once when a non-looping animation reaches its end.
   // A listener may set another animation (the rest of that update's calls are then dropped, as
   // they belong to the replaced animation) or remove this node.
@@ -82,7 +82,9 @@ class SkeletonAnimation : public Node {
 
  private:
   const skel::Animation* findAnimation(int track, const std::string& name) const;
-  void applyPose();
+  // The pose follows the playback lazily: made when drawn or when a bone is asked for, so that
+  // hidden and off-stage skeletons cost only their clock.
+  void ensurePose() const;
   void dispatch(const std::vector<skel::PlaybackNotice>& notices);
   void deliver(const skel::PlaybackNotice& notice);
   BlendFunc slotBlend(const skel::SlotData& slot) const;
@@ -90,7 +92,8 @@ class SkeletonAnimation : public Node {
 
   std::shared_ptr<const skel::SkeletonData> data_;
   std::string source_;  // the skeleton file, for log lines
-  std::optional<skel::SkeletonPose> pose_;
+  mutable std::optional<skel::SkeletonPose> pose_;
+  mutable bool poseStale_ = false;
   skel::AnimationState state_;
   AnimationListener startListener_, completeListener_;
   EventListener eventListener_;

@@ -206,3 +206,30 @@ TEST_F(SchedulerTest, FunctionsQueuedFromAnotherThreadRunOnTheNextTick) {
   frames(1);
   EXPECT_EQ(runs, 1);
 }
+
+// Targets forgotten between ticks (as destroyed nodes are) take their timers and pause state with
+// them; the others keep their order, and the same address scheduled again starts afresh.
+TEST_F(SchedulerTest, ATargetForgottenBetweenTicksLeavesTheOthersInOrder) {
+  eng::Scheduler scheduler;
+  int a = 0, b = 0, c = 0;
+  auto note = [this](const char* what) { return [this, what](float) { log.push_back(what); }; };
+  scheduler.schedule(note("a"), &a, 0.f, false, "t");
+  scheduler.schedule(note("b"), &b, 0.f, false, "t");
+  scheduler.schedule(note("c"), &c, 0.f, false, "t");
+  scheduler.pauseTarget(&b);
+  scheduler.update(0.1f);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "c"}));
+
+  scheduler.unscheduleAllForTarget(&a);
+  scheduler.unscheduleAllForTarget(&b);
+  EXPECT_FALSE(scheduler.isScheduled("t", &a));
+  EXPECT_FALSE(scheduler.isTargetPaused(&b));
+  scheduler.schedule(note("b2"), &b, 0.f, false, "t");
+  scheduler.schedule(note("a2"), &a, 0.f, false, "t");
+  scheduler.unschedule("t", &c);
+  scheduler.schedule(note("c2"), &c, 0.f, false, "t");
+  EXPECT_TRUE(scheduler.isScheduled("t", &c));
+  log.clear();
+  scheduler.update(0.1f);
+  EXPECT_EQ(log, (std::vector<std::string>{"b2", "a2", "c2"}));
+}

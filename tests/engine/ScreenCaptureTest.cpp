@@ -74,3 +74,45 @@ TEST_F(ScreenCaptureTest, NamesLeavingTheWritableDirectoryAreRefused) {
   EXPECT_FALSE(succeeded);
   EXPECT_FALSE(std::filesystem::exists(dir.parent_path() / "escape.png"));
 }
+
+// Headless runs nobody looks at draw only the frames a capture asks for; drawScene outside the
+// frame loop always draws.
+TEST_F(ScreenCaptureTest, CapturedFramesOnlyDrawsJustTheFramesACaptureWants) {
+  Director* director = Director::getInstance();
+  director->setDrawsCapturedFramesOnly(true);
+  scene->addChild(LayerColor::create(Color4B::RED, 640, 720));
+  Renderer* renderer = director->getRenderer();
+  PixelBuffer frame;
+
+  frames(1);
+  EXPECT_EQ(renderer->getDrawCallCount(), 0);
+  ASSERT_TRUE(renderer->readPixels(frame));
+  EXPECT_EQ(frame.at(100, 360).r, 0);  // nothing filled
+
+  bool succeeded = false;
+  std::string written;
+  captureScreen([&](bool ok, const std::string& path) {
+    succeeded = ok;
+    written = path;
+  }, "wanted.png");
+  frames(1);
+  ASSERT_TRUE(succeeded);
+  EXPECT_GT(renderer->getDrawCallCount(), 0);
+  SDL_Surface* png = loadImageFile(written);
+  ASSERT_NE(png, nullptr);
+  const uint8_t* row = static_cast<const uint8_t*>(png->pixels) + 360 * png->pitch;
+  EXPECT_EQ(row[100 * 4 + 0], 255);
+  EXPECT_EQ(row[1000 * 4 + 0], 0);
+  SDL_FreeSurface(png);
+
+  // Back to unfilled frames: the last filled picture stays in the target.
+  scene->addChild(LayerColor::create(Color4B::GREEN, 1280, 720));
+  frames(1);
+  ASSERT_TRUE(renderer->readPixels(frame));
+  EXPECT_EQ(frame.at(1000, 360).g, 0);
+
+  director->drawScene();
+  ASSERT_TRUE(renderer->readPixels(frame));
+  EXPECT_EQ(frame.at(1000, 360).g, 255);
+  director->setDrawsCapturedFramesOnly(false);
+}

@@ -22,7 +22,7 @@ TEST(LaunchOptions, ReadsEveryOption) {
   std::string error;
   ASSERT_TRUE(parse({"--headless", "--seconds", "2.5", "--seed=42", "--save-dir", "/tmp/s", "--lang", "ko",
                      "--device-id", "abc", "--resources", "/r", "--demo", "--script", "in.txt",
-                     "--dump-scene", "out.json", "--fixed-step", "--verbose"},
+                     "--dump-scene", "out.json", "--fixed-step", "--verbose", "--draw-every-frame"},
                     o, error))
       << error;
   EXPECT_TRUE(o.headless);
@@ -37,10 +37,12 @@ TEST(LaunchOptions, ReadsEveryOption) {
   EXPECT_EQ(o.dumpScenePath, "out.json");
   EXPECT_TRUE(o.fixedStep);
   EXPECT_TRUE(o.verbose);
+  EXPECT_TRUE(o.drawEveryFrame);
 
   LaunchOptions none;
   ASSERT_TRUE(parse({}, none, error));
   EXPECT_FALSE(none.headless);
+  EXPECT_FALSE(none.drawEveryFrame);
   EXPECT_FALSE(none.seconds.has_value());
   EXPECT_FALSE(none.seed.has_value());
   EXPECT_FALSE(none.fixedStep);
@@ -76,7 +78,7 @@ TEST(LaunchOptions, BadCommandLinesNameTheOption) {
 TEST(LaunchOptions, UsageListsEveryOption) {
   const std::string usage = host::launchOptionsUsage();
   for (const char* name : {"--headless", "--seconds S", "--seed N", "--save-dir DIR", "--lang CODE", "--device-id ID",
-                           "--resources DIR", "--demo", "--script FILE", "--dump-scene FILE", "--fixed-step", "--verbose"}) {
+                           "--resources DIR", "--demo", "--script FILE", "--dump-scene FILE", "--fixed-step", "--verbose", "--draw-every-frame"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
 }

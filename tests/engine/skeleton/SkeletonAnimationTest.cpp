@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>  // test framework
 
 #include <string>  // the listener log
+#include <utility>  // angle pairs
+#include <vector>   // bone angles heard
 
 #include "engine/Log.h"
+#include "engine/Renderer.h"
 #include "engine/Scheduler.h"
 #include "tests/engine/skeleton/SkeletonTestSupport.h"
 
@@ -233,4 +236,36 @@ TEST_F(SkeletonAnimationTest, SkeletonSizeIsTheSetupBox) {
   EXPECT_FLOAT_EQ(big->getSkeletonSize().width, 120);
   EXPECT_FLOAT_EQ(big->getSkeletonSize().height, 132);
   EXPECT_EQ(s->getContentSize().width, 0);  // the anchor point does not move the skeleton
+}
+
+// The pose is made only when drawn or asked for: a skeleton hidden for a while shows, and
+// answers for its bones, exactly what one seen all along does, mid-animation.
+TEST_F(SkeletonAnimationTest, HiddenSkeletonIsPosedWhenShownOrAskedFor) {
+  SkeletonAnimation* seen = addFigure({300, 200});
+  SkeletonAnimation* hidden = addFigure({300, 200});
+  ASSERT_TRUE(seen && hidden);
+  ASSERT_TRUE(seen->setAnimation(0, "idle", true));
+  ASSERT_TRUE(hidden->setAnimation(0, "idle", true));
+  hidden->setVisible(false);
+  std::vector<std::pair<float, float>> heard;  // hidden, seen: both updated to the same time
+  hidden->setEventListener([&](const std::string&, const SkeletonEvent&) {
+    heard.emplace_back(armRotation(hidden), armRotation(seen));
+  });
+  frames(31, 1.f / 60);  // events at 0 s and at 0.5 s
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_NEAR(heard.back().first, 90, 1e-3);
+  EXPECT_NEAR(heard.back().first, heard.back().second, 1e-4);
+  frames(7, 1.f / 60);
+  EXPECT_NEAR(armRotation(hidden), armRotation(seen), 1e-4);
+  EXPECT_NE(armRotation(seen), 0.f);
+
+  eng::Renderer* renderer = director_->getRenderer();
+  eng::PixelBuffer seenAllAlong, shownNow;
+  director_->drawScene();
+  ASSERT_TRUE(renderer->readPixels(seenAllAlong));
+  hidden->setVisible(true);
+  seen->setVisible(false);
+  director_->drawScene();
+  ASSERT_TRUE(renderer->readPixels(shownNow));
+  EXPECT_EQ(seenAllAlong.rgba, shownNow.rgba);
 }

@@ -1,0 +1,155 @@
+// A whole headless autopilot battle of stage 1 on the shipped content (game seconds per wall
+// second, with and without filling the pixels of frames nobody looks at), and the way from
+// `--stage 1` to the first drawn battle frame.
+#include <benchmark/benchmark.h>  // the benchmark harness
+
+#include <chrono>      // wall time of a battle
+#include <ctime>       // CPU time of a battle
+#include <cstdlib>     // mkdtemp, srand48
+#include <filesystem>  // the temp save dir
+#include <string>      // paths
+
+#include "DataStore.h"
+#include "GameScene.h"
+#include "GameSingleton.h"
+#include "StageShortcut.h"
+#include "TempScene.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Ref.h"
+#include "engine/Scene.h"
+#include "platform/HostActivity.h"
+#include "platform/LaunchOptions.h"
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+constexpr double kMaxGameSeconds = 600.0;
+
+// The program's headless set-up on a fresh save: shipped content, autopilot on, 1280x720.
+class HeadlessGame {
+ public:
+  explicit HeadlessGame(bool fillEveryFrame) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "brimvale-autopilot-bench-XXXXXX").string();
+    saveDir_ = mkdtemp(pattern.data()) ? pattern + "/" : "/tmp/";
+    eng::setLogLevel(eng::LogLevel::Error);
+    eng::setLogQuiet(true);
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    files->setContentRoot(std::string(BRIMVALE_SOURCE_DIR) + "/Resources/");
+    files->setWritablePath(saveDir_);
+    host::setDeviceIdOverride("autopilot-bench-device");
+    host::LaunchOptions launch;
+    launch.headless = true;
+    launch.autopilot = true;
+    launch.seed = 1;
+    host::setLaunchOptions(launch);
+    eng::Director* director = eng::Director::initHeadless(1280, 720);
+    director->setDrawsCapturedFramesOnly(!fillEveryFrame);
+    DataStore* store = DataStore::GetInstance();
+    store->language = "en";
+    store->Init();
+    store->fontName = "Arial Bold";
+    srand48(1);
+  }
+
+  ~HeadlessGame() {
+    GameScene::SetOutcomeObserver(nullptr);
+    GameSingleton::GetInstance()->ReleaseEffectCache();
+    eng::Director::destroyInstance();
+    eng::AutoreleasePool::getInstance()->clear();
+    DataStore::Release();
+    std::filesystem::remove_all(saveDir_);
+  }
+
+  // As `--stage N` does: the zone's map, then the transition scene that builds the battle.
+  bool EnterStage(int stage) {
+    std::string error;
+    if (!StageShortcut::PrepareStage(stage, error)) return false;
+    eng::Director* director = eng::Director::getInstance();
+    if (director->getRunningScene()) {
+      director->replaceScene(TempScene::createScene());
+    } else {
+      director->runWithScene(TempScene::createScene());
+    }
+    return true;
+  }
+
+ private:
+  std::string saveDir_;
+};
+
+double CpuSecondsSince(std::clock_t start) { return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
+
+// The battle on the stage now, or null.
+const GameScene* Battle() { return dynamic_cast<const GameScene*>(GameSingleton::GetInstance()->battleLayer); }
+
+// range(0): 1 draws and fills every frame (as every headless run did), 0 only frames a capture
+// wants. realtime_factor: game seconds per wall second from entering the stage until the battle
+// is decided; whole_run_factor: until the battle scene is left for the world map, which is when a
+// headless `--stage` run prints its line (the result panel's seconds and the world map's loading
+// included). The cpu_ factors divide by the process's CPU time instead: on a shared, loaded
+// machine the wall clock also counts the time other programs had the CPU.
+void BM_AutopilotStage1(benchmark::State& state) {
+  HeadlessGame game(state.range(0) == 1);
+  double battleSeconds = 0.0, battleWall = 0.0, runSeconds = 0.0, runWall = 0.0, battleCpu = 0.0, runCpu = 0.0;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    bool over = false;
+    GameScene::SetOutcomeObserver([&over](const GameScene&) { over = true; });
+    if (!game.EnterStage(1)) {
+      state.SkipWithError("stage 1 cannot be prepared");
+      return;
+    }
+    const Clock::time_point start = Clock::now();
+    const std::clock_t cpuStart = std::clock();
+    double played = 0.0;
+    bool decided = false;
+    while (!over && played < kMaxGameSeconds) {
+      eng::Director::getInstance()->mainLoop(kFrame);
+      played += kFrame;
+      const GameScene* battle = Battle();
+      if (!decided && battle && battle->report.finished) {
+        decided = true;
+        battleSeconds += played;
+        battleWall += std::chrono::duration<double>(Clock::now() - start).count();
+        battleCpu += CpuSecondsSince(cpuStart);
+      }
+    }
+    runWall += std::chrono::duration<double>(Clock::now() - start).count();
+    runCpu += CpuSecondsSince(cpuStart);
+    runSeconds += played;
+  }
+  state.counters["battle_s"] = battleSeconds / static_cast<double>(state.iterations());
+  state.counters["realtime_factor"] = battleWall > 0.0 ? battleSeconds / battleWall : 0.0;
+  state.counters["whole_run_factor"] = runWall > 0.0 ? runSeconds / runWall : 0.0;
+  state.counters["cpu_realtime_factor"] = battleCpu > 0.0 ? battleSeconds / battleCpu : 0.0;
+  state.counters["cpu_whole_run_factor"] = runCpu > 0.0 ? runSeconds / runCpu : 0.0;
+}
+
+// From the shortcut's preparation to the end of the first frame that draws the battle (filled).
+void BM_StageToFirstBattleFrame(benchmark::State& state) {
+  HeadlessGame game(true);
+  eng::Director* director = eng::Director::getInstance();
+  for (auto _ : state) {
+    if (!game.EnterStage(1)) {
+      state.SkipWithError("stage 1 cannot be prepared");
+      return;
+    }
+    int frames = 0;
+    while (!Battle() && frames < 600) {
+      director->mainLoop(kFrame);
+      ++frames;
+    }
+    state.PauseTiming();
+    // Out of the battle again before the next try.
+    director->replaceScene(eng::Scene::create());
+    director->mainLoop(kFrame);
+    state.ResumeTiming();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_AutopilotStage1)->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageToFirstBattleFrame)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
