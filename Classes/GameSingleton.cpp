@@ -29,25 +29,15 @@ void GameSingleton::InitPhysics() {
 void GameSingleton::DestroyPhysics() {
   // Deleting the world frees every body in it; no live object may keep pointing at one.
   GameObject::ReleasePhys();
-  retiredBodies_.clear();
   contactListener.reset();
   world.reset();
 }
 
 void GameSingleton::StepPhysics(float dt) {
   if (!world) InitPhysics();
-  DestroyRetiredBodies();
   world->Step(dt, 1, 1);
-}
-
-void GameSingleton::RetireBody(b2Body* body) {
-  if (world && body) retiredBodies_.push_back(body);
-}
-
-void GameSingleton::DestroyRetiredBodies() {
-  if (world->IsLocked()) return;
-  for (b2Body* body : retiredBodies_) world->DestroyBody(body);
-  retiredBodies_.clear();
+  // Taken first: a collision may replace the world, and the listener with it.
+  ContactListener::Deliver(contactListener->TakeContacts());
 }
 
 Effect* GameSingleton::PullCachedEffect(const std::string& name, const eng::Vec2& position, bool persistent,
