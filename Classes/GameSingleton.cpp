@@ -35,8 +35,14 @@ void GameSingleton::DestroyPhysics() {
 
 void GameSingleton::StepPhysics(float dt) {
   if (!world) InitPhysics();
-  world->Step(dt, 1, 1);
+  // A step of no time only finds the contacts; they are handed out before anything moves, so a
+  // hit's knockback or a stopped shot already shapes this step's motion.
+  world->Step(0.f, 1, 1);
   // Taken first: a collision may replace the world, and the listener with it.
+  ContactListener::Deliver(contactListener->TakeContacts());
+  if (!world) return;
+  world->Step(dt, 1, 1);
+  // Bodies made while the first ones were handed out may have begun touching in the timed step.
   ContactListener::Deliver(contactListener->TakeContacts());
 }
 

@@ -34,8 +34,8 @@ class GameSingleton {
   void InitPhysics();
   // Also forgets every live object's body first, so no object keeps a pointer into the old world.
   void DestroyPhysics();
-  // Creates the world when there is none; one velocity and one position iteration, then the
-  // step's begin-contacts go to their objects in the order the step found them.
+  // Creates the world when there is none; one velocity and one position iteration. Begin-contacts
+  // reach their objects outside the locked world, before the bodies move, in the order found.
   void StepPhysics(float dt);
 
   // An idle effect of that name from the pool, or a new one; the caller adds it to a layer.

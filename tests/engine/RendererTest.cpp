@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>  // test framework
 
-#include <SDL.h>  // a two-colour picture
+#include <SDL2/SDL.h>  // a two-colour picture
 
 #include <memory>  // owned headless renderers
 #include <vector>  // tile vertices
