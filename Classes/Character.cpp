@@ -891,7 +891,7 @@ void Character::stopStunned(float) {
   skeleton->setTimeScale(speedFactor);
 }
 
-void Character::Collide(GameObject* other, b2Fixture*, b2Fixture*, b2Contact*) {
+void Character::Collide(GameObject* other, b2Fixture*, b2Fixture*) {
   if (!isPlayer || !dynamic_cast<PlayerCharacter*>(other) || !body) return;
   // Heroes crowding around a gathering point stop there.
   if (b2Distance(body->GetPosition(), formationTarget) * kPixelsPerMetre <= 300.f) inFormation = false;

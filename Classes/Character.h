@@ -69,7 +69,7 @@ class Character : public GameObject {
   void updateRegen(float dt);
   void stopStunned(float dt);
   void SetDieListener(std::function<void()> listener) { dieListener = std::move(listener); }
-  void Collide(GameObject* other, b2Fixture* ownFixture, b2Fixture* otherFixture, b2Contact* contact) override;
+  void Collide(GameObject* other, b2Fixture* ownFixture, b2Fixture* otherFixture) override;
 
   float speedFactor = 1.f;
   bool noKnockback = false;

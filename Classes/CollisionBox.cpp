@@ -43,4 +43,4 @@ void CollisionBox::Init(float x, float y, float width, float height, bool flag) 
   setPTMRatio(kPixelsPerMetre);
 }
 
-void CollisionBox::Collide(GameObject*, b2Fixture*, b2Fixture*, b2Contact*) {}
+void CollisionBox::Collide(GameObject*, b2Fixture*, b2Fixture*) {}

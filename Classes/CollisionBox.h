@@ -12,7 +12,7 @@ class CollisionBox : public GameObject {
 
   // Pixels, (x, y) the lower-left corner; flag true makes a box only flyers and pass units meet.
   void Init(float x, float y, float width, float height, bool flag);
-  void Collide(GameObject* other, b2Fixture* ownFixture, b2Fixture* otherFixture, b2Contact* contact) override;
+  void Collide(GameObject* other, b2Fixture* ownFixture, b2Fixture* otherFixture) override;
 
   uint16_t categoryBits = 1;
   uint16_t maskBits = CollisionMask::ALL;

@@ -126,7 +126,7 @@ void DropItem::Discard() {
 
 void DropItem::GotoPlayer(float) { Fly(false); }
 
-void DropItem::Collide(GameObject* other, b2Fixture*, b2Fixture*, b2Contact*) {
+void DropItem::Collide(GameObject* other, b2Fixture*, b2Fixture*) {
   if (dynamic_cast<PlayerCharacter*>(other)) Fly(true);
 }
 

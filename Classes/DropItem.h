@@ -37,7 +37,7 @@ class DropItem : public GameObject {
   void InitPhysics(const eng::Vec2& position);
   void InitSprite();
   void GotoPlayer(float dt);
-  void Collide(GameObject* other, b2Fixture* ownFixture, b2Fixture* otherFixture, b2Contact* contact) override;
+  void Collide(GameObject* other, b2Fixture* ownFixture, b2Fixture* otherFixture) override;
   void AddGold(float dt);
   void AddItem(float dt);
   void lateDie(float dt);

@@ -64,16 +64,7 @@ GameObject* GameObject::create() { return NewAutoreleased<GameObject>(); }
 GameObject::GameObject() : id(++idCounter) { mapGameObj.emplace(id, this); }
 
 GameObject::~GameObject() {
-  GameSingleton* game = GameSingleton::GetInstance();
-  if (game->world && body) {
-    // Parked far away and without an owner, no contact can reach this object again; the body
-    // itself goes before the next step.
-    body->GetUserData().pointer = 0;
-    if (!game->world->IsLocked()) body->SetTransform(b2Vec2(-1000000.f, -1000000.f), 0.f);
-    game->RetireBody(body);
-    setB2Body(nullptr);
-    body = nullptr;
-  }
+  DisableBody();
   // The node's own destruction stops its timers.
   mapGameObj.erase(id);
 }
@@ -111,7 +102,7 @@ void GameObject::Die() {
   if (dieListener) dieListener();
 }
 
-void GameObject::Collide(GameObject*, b2Fixture*, b2Fixture*, b2Contact*) {}
+void GameObject::Collide(GameObject*, b2Fixture*, b2Fixture*) {}
 
 const CharacterEntry& GameObject::Entry() {
   if (entryName_ != name || entryName_.empty()) {
@@ -125,9 +116,8 @@ b2Vec2 GameObject::BodyPosition() const { return body ? body->GetPosition() : b2
 
 b2Body* GameObject::CreateBody(const b2BodyDef& def) {
   b2World* world = GameSingleton::GetInstance()->world.get();
-  if (!world || world->IsLocked()) {
-    eng::logError("%s (object %d): no body, the physics world is %s", name.c_str(), id,
-                  world ? "stepping" : "missing");
+  if (!world) {
+    eng::logError("%s (object %d): no body, the physics world is missing", name.c_str(), id);
     return nullptr;
   }
   body = world->CreateBody(&def);
@@ -198,13 +188,9 @@ void GameObject::update(float dt) {
 }
 
 void GameObject::DisableBody() {
-  // Switched off and ownerless until it is destroyed before the next step.
-  GameSingleton* game = GameSingleton::GetInstance();
-  if (body && game->world) {
-    body->SetEnabled(false);
-    body->GetUserData().pointer = 0;
-    game->RetireBody(body);
-  }
+  // Contacts are handed out after the step, so game code never runs while the world is locked.
+  b2World* world = GameSingleton::GetInstance()->world.get();
+  if (body && world) world->DestroyBody(body);
   setB2Body(nullptr);
   body = nullptr;
   fixture = nullptr;

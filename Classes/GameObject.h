@@ -1,6 +1,6 @@
 // The base of every battle object with a physics body: a sprite following its Box2D body, a
 // process-wide registry by id, the game's collision filters, the skeleton picture, depth by
-// height, and a death that never destroys a body while the world may be stepping.
+// height, and a death that removes the object on its next per-frame step.
 #pragma once
 
 #include <functional>  // the die listener
@@ -33,7 +33,9 @@ class GameObject : public eng::PhysicsSprite {
 
   // Marks the object; its next per-frame step removes it.
   virtual void Die();
-  virtual void Collide(GameObject* other, b2Fixture* ownFixture, b2Fixture* otherFixture, b2Contact* contact);
+  // A begin-contact, delivered right after the physics step; `other` (and `otherFixture` with it)
+  // is null for a body without an object.
+  virtual void Collide(GameObject* other, b2Fixture* ownFixture, b2Fixture* otherFixture);
   // A character's body from its table entry; position in battle-layer pixels.
   virtual void InitPhysics(const eng::Vec2& position, CollisionCategory category, float scale);
   // A character's skeleton from its table entry.
@@ -65,11 +67,11 @@ class GameObject : public eng::PhysicsSprite {
   GameObject();
 
  protected:
-  // Makes `def` in the world (refused while the world steps), links it to this object and the sprite.
+  // Makes `def` in the world and links it to this object; null (logged) without a world.
   b2Body* CreateBody(const b2BodyDef& def);
   // The skeleton of `path` + ".json" / ".atlas", or null (logged).
   static eng::SkeletonAnimation* LoadSkeleton(const std::string& path, float scale);
-  // Outside a world step only: the body stops colliding and is forgotten.
+  // The body is destroyed and forgotten.
   void DisableBody();
   // Takes the object out of its parent now, keeping it alive until the end of the frame.
   void RemoveNow();

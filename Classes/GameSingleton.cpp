@@ -29,25 +29,21 @@ void GameSingleton::InitPhysics() {
 void GameSingleton::DestroyPhysics() {
   // Deleting the world frees every body in it; no live object may keep pointing at one.
   GameObject::ReleasePhys();
-  retiredBodies_.clear();
   contactListener.reset();
   world.reset();
 }
 
 void GameSingleton::StepPhysics(float dt) {
   if (!world) InitPhysics();
-  DestroyRetiredBodies();
+  // A step of no time only finds the contacts; they are handed out before anything moves, so a
+  // hit's knockback or a stopped shot already shapes this step's motion.
+  world->Step(0.f, 1, 1);
+  // Taken first: a collision may replace the world, and the listener with it.
+  ContactListener::Deliver(contactListener->TakeContacts());
+  if (!world) return;
   world->Step(dt, 1, 1);
-}
-
-void GameSingleton::RetireBody(b2Body* body) {
-  if (world && body) retiredBodies_.push_back(body);
-}
-
-void GameSingleton::DestroyRetiredBodies() {
-  if (world->IsLocked()) return;
-  for (b2Body* body : retiredBodies_) world->DestroyBody(body);
-  retiredBodies_.clear();
+  // Bodies made while the first ones were handed out may have begun touching in the timed step.
+  ContactListener::Deliver(contactListener->TakeContacts());
 }
 
 Effect* GameSingleton::PullCachedEffect(const std::string& name, const eng::Vec2& position, bool persistent,

@@ -34,11 +34,9 @@ class GameSingleton {
   void InitPhysics();
   // Also forgets every live object's body first, so no object keeps a pointer into the old world.
   void DestroyPhysics();
-  // Creates the world when there is none; one velocity and one position iteration.
+  // Creates the world when there is none; one velocity and one position iteration. Begin-contacts
+  // reach their objects outside the locked world, before the bodies move, in the order found.
   void StepPhysics(float dt);
-  // A body no object owns any more (switched off or parked): destroyed before the next step,
-  // never during one, so long battles do not pile up the bodies of every shot fired.
-  void RetireBody(b2Body* body);
 
   // An idle effect of that name from the pool, or a new one; the caller adds it to a layer.
   Effect* PullCachedEffect(const std::string& name, const eng::Vec2& position, bool persistent,
@@ -107,10 +105,6 @@ class GameSingleton {
   std::map<std::string, RespawnRecord> mapRespawn;
 
  private:
-  void DestroyRetiredBodies();
-
-  std::vector<b2Body*> retiredBodies_;
-
   GameSingleton();
   ~GameSingleton();
   GameSingleton(const GameSingleton&) = delete;

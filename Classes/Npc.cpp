@@ -218,7 +218,7 @@ void Npc::refuseAlly(eng::Ref*, TouchType) {
   CloseDialog(kAllyDialog);
 }
 
-void Npc::Collide(GameObject* other, b2Fixture*, b2Fixture*, b2Contact*) {
+void Npc::Collide(GameObject* other, b2Fixture*, b2Fixture*) {
   if (!dynamic_cast<PlayerCharacter*>(other) || dynamic_cast<Npc*>(other)) return;
   ShowText("enhance_dlg_4");
   ShowEnhanceList();

@@ -30,7 +30,7 @@ class Npc : public PlayerCharacter {
   void EnhanceSelCallback(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
   void EnhanceCallback(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
   void EnhanceCancelCallback(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
-  void Collide(GameObject* other, b2Fixture* ownFixture, b2Fixture* otherFixture, b2Contact* contact) override;
+  void Collide(GameObject* other, b2Fixture* ownFixture, b2Fixture* otherFixture) override;
 
   std::string npcType;
   eng::Label* speechText = nullptr;

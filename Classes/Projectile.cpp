@@ -122,7 +122,7 @@ void Projectile::update(float dt) {
   GameObject::update(dt);
 }
 
-void Projectile::Collide(GameObject* other, b2Fixture*, b2Fixture*, b2Contact*) {
+void Projectile::Collide(GameObject* other, b2Fixture*, b2Fixture*) {
   // One explosion per shot, even when it touches two characters in the same step.
   if (!other || exploded_ || other->id == shooterId) return;
   auto* character = dynamic_cast<Character*>(other);

@@ -17,7 +17,7 @@ class Projectile : public GameObject {
   using GameObject::InitSprite;
   void InitPhysics(const eng::Vec2& position);
   void InitSprite();
-  void Collide(GameObject* other, b2Fixture* ownFixture, b2Fixture* otherFixture, b2Contact* contact) override;
+  void Collide(GameObject* other, b2Fixture* ownFixture, b2Fixture* otherFixture) override;
   // hit: the character touched, or null.
   void Explode(GameObject* hit);
   void update(float dt) override;

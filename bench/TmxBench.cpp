@@ -1,7 +1,7 @@
 // Tiled maps: loading a stage-sized map (100 x 30 cells, three tilesets: a sheet, an external
 // .tsx and an image collection; two compressed tile layers and an object layer), and drawing it
 // headless, scrolling (vertices refilled every frame) and standing still (last frame reused).
-#include <SDL.h>                  // the generated tile pictures
+#include <SDL2/SDL.h>             // the generated tile pictures
 #include <benchmark/benchmark.h>  // the benchmark harness
 
 #include <string>  // map text

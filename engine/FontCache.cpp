@@ -1,6 +1,6 @@
 #include "engine/FontCache.h"
 
-#include <SDL_ttf.h>             // TTF_OpenFont, glyph queries
+#include <SDL2/SDL_ttf.h>        // TTF_OpenFont, glyph queries
 #include <fontconfig/fontconfig.h>  // system font matching
 
 #include <algorithm>  // transform for lower-case checks

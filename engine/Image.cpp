@@ -1,7 +1,7 @@
 #include "engine/Image.h"
 
-#include <SDL.h>        // surfaces
-#include <SDL_image.h>  // IMG_Load, IMG_SavePNG
+#include <SDL2/SDL.h>        // surfaces
+#include <SDL2/SDL_image.h>  // IMG_Load, IMG_SavePNG
 
 #include <cstdint>  // pixel counts
 #include <cstring>  // memcmp

@@ -1,7 +1,7 @@
 #include "engine/Label.h"
 
-#include <SDL.h>      // surfaces for the rendered text
-#include <SDL_ttf.h>  // glyph rendering
+#include <SDL2/SDL.h>  // surfaces for the rendered text
+#include <SDL2/SDL_ttf.h>  // glyph rendering
 
 #include <algorithm>  // max, clamp
 #include <cmath>      // ceil, lround

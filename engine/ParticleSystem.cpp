@@ -1,6 +1,6 @@
 #include "engine/ParticleSystem.h"
 
-#include <SDL.h>  // the generated dot picture
+#include <SDL2/SDL.h>  // the generated dot picture
 
 #include <algorithm>  // clamp, max
 #include <cmath>      // sin/cos of emission angles

@@ -1,6 +1,6 @@
 #include "engine/Renderer.h"
 
-#include <SDL.h>  // SDL_Renderer, SDL_RenderGeometry, surfaces
+#include <SDL2/SDL.h>  // SDL_Renderer, SDL_RenderGeometry, surfaces
 
 #include <algorithm>  // min/max, clamp
 #include <array>      // quad index patterns

@@ -1,6 +1,6 @@
 #include "engine/ScreenCapture.h"
 
-#include <SDL.h>  // SDL_FreeSurface
+#include <SDL2/SDL.h>  // SDL_FreeSurface
 
 #include <filesystem>  // path checks
 #include <vector>      // pending captures

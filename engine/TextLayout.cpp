@@ -1,6 +1,6 @@
 #include "engine/TextLayout.h"
 
-#include <SDL_ttf.h>  // measuring
+#include <SDL2/SDL_ttf.h>  // measuring
 
 #include <algorithm>  // max of the line widths
 

@@ -1,6 +1,6 @@
 #include "engine/Texture2D.h"
 
-#include <SDL.h>  // surfaces and textures
+#include <SDL2/SDL.h>  // surfaces and textures
 
 #include <algorithm>  // find/erase in the live list
 #include <cstdint>    // pixel bytes

@@ -1,6 +1,6 @@
 #include "engine/TextureCache.h"
 
-#include <SDL.h>  // SDL_FreeSurface
+#include <SDL2/SDL.h>  // SDL_FreeSurface
 
 #include "engine/FileUtils.h"
 #include "engine/Image.h"

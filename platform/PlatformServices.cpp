@@ -6,10 +6,11 @@
 
 namespace host {
 
-void initPlatformServices() {
-  const ServiceSettings& settings = serviceSettings();
+void initPlatformServices(const ServiceSettings& settings) {
   facebook().init(settings.facebookAppId);
   analytics().init(settings.analyticsTrackingId);
 }
+
+void initPlatformServices() { initPlatformServices(serviceSettings()); }
 
 }  // namespace host

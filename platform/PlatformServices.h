@@ -3,8 +3,12 @@
 
 namespace host {
 
-// Initialises Facebook (no listener yet) and creates the analytics tracker with this build's
-// tracking id. Called once, at the start of launch.
+struct ServiceSettings;
+
+// Initialises Facebook (no listener yet) with the settings' app id and creates the analytics
+// tracker with their tracking id.
+void initPlatformServices(const ServiceSettings& settings);
+// The same with this build's settings. Called once, at the start of launch.
 void initPlatformServices();
 
 }  // namespace host

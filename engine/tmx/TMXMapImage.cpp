@@ -1,6 +1,6 @@
 #include "engine/tmx/TMXMapImage.h"
 
-#include <SDL.h>  // the assembled picture
+#include <SDL2/SDL.h>  // the assembled picture
 
 #include <cmath>    // ceil
 #include <cstring>  // row copies

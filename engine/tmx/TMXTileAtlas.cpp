@@ -1,6 +1,6 @@
 #include "engine/tmx/TMXTileAtlas.h"
 
-#include <SDL.h>  // colour-keyed and transposed copies of pictures
+#include <SDL2/SDL.h>  // colour-keyed and transposed copies of pictures
 
 #include <filesystem>  // content or disk paths
 

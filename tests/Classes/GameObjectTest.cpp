@@ -13,7 +13,8 @@ class RecordingObject : public GameObject {
   struct Call {
     GameObject* other;
     b2Fixture* own;
-    b2Contact* contact;
+    b2Fixture* otherFixture;
+    bool worldLocked;
   };
   static RecordingObject* Make(const eng::Vec2& position, std::vector<RecordingObject*>* order) {
     RecordingObject* object = NewAutoreleased<RecordingObject>();
@@ -29,11 +30,14 @@ class RecordingObject : public GameObject {
     object->order_ = order;
     return object;
   }
-  void Collide(GameObject* other, b2Fixture* own, b2Fixture*, b2Contact* contact) override {
-    calls.push_back({other, own, contact});
+  void ReleaseBody() { DisableBody(); }
+  void Collide(GameObject* other, b2Fixture* own, b2Fixture* otherFixture) override {
+    calls.push_back({other, own, otherFixture, GameSingleton::GetInstance()->world->IsLocked()});
     if (order_) order_->push_back(this);
+    if (onCollide) onCollide(other);
   }
   std::vector<Call> calls;
+  std::function<void(GameObject*)> onCollide;
 
  private:
   std::vector<RecordingObject*>* order_ = nullptr;
@@ -108,7 +112,7 @@ TEST_F(BattleTest, StepPhysicsMakesAWorldWhenThereIsNone) {
   EXPECT_FALSE(game->world->GetContinuousPhysics());
 }
 
-TEST_F(BattleTest, ContactsReachBothObjectsFixtureAFirst) {
+TEST_F(BattleTest, ContactsReachBothObjectsFixtureAFirstAfterTheStep) {
   std::vector<RecordingObject*> order;
   RecordingObject* one = Add(RecordingObject::Make(eng::Vec2(100.f, 100.f), &order));
   RecordingObject* two = Add(RecordingObject::Make(eng::Vec2(110.f, 100.f), &order));
@@ -118,9 +122,81 @@ TEST_F(BattleTest, ContactsReachBothObjectsFixtureAFirst) {
   ASSERT_EQ(two->calls.size(), 1u);
   EXPECT_EQ(one->calls[0].other, two);
   EXPECT_EQ(two->calls[0].other, one);
-  b2Contact* contact = order[0]->calls[0].contact;
-  EXPECT_EQ(order[0]->calls[0].own, contact->GetFixtureA());
-  EXPECT_EQ(order[1]->calls[0].own, contact->GetFixtureB());
+  EXPECT_EQ(one->calls[0].own, one->fixture);
+  EXPECT_EQ(one->calls[0].otherFixture, two->fixture);
+  EXPECT_EQ(two->calls[0].own, two->fixture);
+  EXPECT_EQ(two->calls[0].otherFixture, one->fixture);
+  const b2Contact* contact = one->body->GetContactList()->contact;
+  EXPECT_EQ(order[0]->fixture, contact->GetFixtureA());
+  EXPECT_EQ(order[1]->fixture, contact->GetFixtureB());
+  EXPECT_FALSE(one->calls[0].worldLocked);
+  EXPECT_FALSE(two->calls[0].worldLocked);
+}
+
+TEST_F(BattleTest, ContactsOfOneStepArriveInTheOrderTheStepBeganThem) {
+  // Three overlapping bodies begin three contacts in one step; each pair is delivered A then B,
+  // pair after pair, exactly as the world lists them.
+  std::vector<RecordingObject*> order;
+  RecordingObject* objects[] = {Add(RecordingObject::Make(eng::Vec2(100.f, 100.f), &order)),
+                                Add(RecordingObject::Make(eng::Vec2(110.f, 100.f), &order)),
+                                Add(RecordingObject::Make(eng::Vec2(120.f, 100.f), &order))};
+  game->StepPhysics(battletest::kFrame);
+  std::vector<RecordingObject*> expected;
+  std::vector<b2Contact*> contacts;
+  for (b2Contact* c = game->world->GetContactList(); c; c = c->GetNext()) contacts.push_back(c);
+  ASSERT_EQ(contacts.size(), 3u);
+  // The step begins them walking the world's contact list.
+  for (b2Contact* c : contacts) {
+    expected.push_back(static_cast<RecordingObject*>(GameObject::FromBody(c->GetFixtureA()->GetBody())));
+    expected.push_back(static_cast<RecordingObject*>(GameObject::FromBody(c->GetFixtureB()->GetBody())));
+  }
+  EXPECT_EQ(order, expected);
+  for (RecordingObject* object : objects) EXPECT_EQ(object->calls.size(), 2u);
+}
+
+TEST_F(BattleTest, ADeathInsideAContactDestroysTheBodyAtOnceAndItsPartnerHearsOfNobody) {
+  std::vector<RecordingObject*> order;
+  RecordingObject* one = Add(RecordingObject::Make(eng::Vec2(100.f, 100.f), &order));
+  RecordingObject* two = Add(RecordingObject::Make(eng::Vec2(110.f, 100.f), &order));
+  const int bodies = game->world->GetBodyCount();
+  // Whoever hears first kills its partner as a fatal hit does: marked, body gone, out of the layer.
+  auto kill = [](GameObject* other) {
+    if (!other) return;
+    auto* victim = static_cast<RecordingObject*>(other);
+    victim->Die();
+    victim->ReleaseBody();
+    victim->removeFromParent();
+  };
+  one->onCollide = kill;
+  two->onCollide = kill;
+  game->StepPhysics(battletest::kFrame);
+  ASSERT_EQ(order.size(), 1u) << "the dead partner hears nothing";
+  RecordingObject* survivor = order[0];
+  RecordingObject* victim = survivor == one ? two : one;
+  EXPECT_EQ(survivor->calls[0].other, victim);
+  EXPECT_TRUE(victim->dead);
+  EXPECT_EQ(victim->body, nullptr);
+  EXPECT_EQ(game->world->GetBodyCount(), bodies - 1) << "the body went at once";
+  const int victimId = victim->id;
+  RunFrames(3);  // the world steps on without it, and the object is freed
+  EXPECT_EQ(GameObject::FindGameObject(victimId), nullptr);
+  EXPECT_EQ(survivor->calls.size(), 1u);
+}
+
+TEST_F(BattleTest, ABodySwitchedOffInsideAContactTakesItsObjectOutOfTheRestOfThatStep) {
+  std::vector<RecordingObject*> order;
+  RecordingObject* one = Add(RecordingObject::Make(eng::Vec2(100.f, 100.f), &order));
+  RecordingObject* two = Add(RecordingObject::Make(eng::Vec2(110.f, 100.f), &order));
+  // The first to hear loses its own body: the other side still hears, with no partner.
+  auto dropOwnBody = [](RecordingObject* self) { return [self](GameObject*) { self->ReleaseBody(); }; };
+  one->onCollide = dropOwnBody(one);
+  two->onCollide = dropOwnBody(two);
+  game->StepPhysics(battletest::kFrame);
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_NE(order[0]->calls[0].other, nullptr);
+  EXPECT_EQ(order[1]->calls[0].other, nullptr);
+  EXPECT_EQ(order[1]->calls[0].otherFixture, nullptr);
+  EXPECT_EQ(order[0]->body, nullptr);
 }
 
 TEST_F(BattleTest, ABodyWithoutAnObjectGivesANullPartner) {
@@ -137,16 +213,10 @@ TEST_F(BattleTest, ABodyWithoutAnObjectGivesANullPartner) {
   EXPECT_EQ(object->calls[0].other, nullptr);
 }
 
-TEST_F(BattleTest, ADestroyedObjectsBodyIsParkedWithoutAnOwnerThenDestroyedOutsideTheStep) {
+TEST_F(BattleTest, ADestroyedObjectsBodyGoesWithIt) {
   EnemyCharacter* enemy = Add(EnemyCharacter::create("knight", eng::Vec2(100.f, 100.f), 1, false, 1.f));
-  b2Body* body = enemy->body;
-  int bodies = game->world->GetBodyCount();
+  const int bodies = game->world->GetBodyCount();
   enemy->removeFromParent();
-  RunFrames(1);
-  EXPECT_EQ(game->world->GetBodyCount(), bodies);
-  EXPECT_EQ(GameObject::FromBody(body), nullptr);
-  EXPECT_LT(body->GetPosition().x, -100000.f);
-  // Gone before the next step, so long battles do not pile up bodies.
   RunFrames(1);
   EXPECT_EQ(game->world->GetBodyCount(), bodies - 1);
 }

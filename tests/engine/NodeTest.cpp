@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>  // test framework
 
+#include <functional>  // exit handlers
 #include <string>  // lifecycle logs
 #include <vector>  // lifecycle logs
 
@@ -186,4 +187,60 @@ TEST_F(NodeTest, RemovingAChildFreesItUnlessSomeoneHoldsIt) {
   EXPECT_EQ(held->getParent(), nullptr);
   held->release();
   EXPECT_EQ(Node::getLiveNodeCount(), before - 2);
+}
+
+namespace {
+
+// A node that runs one handler when it leaves the running scene.
+class ExitHandlerNode : public Node {
+ public:
+  static ExitHandlerNode* create(std::function<void(ExitHandlerNode*)> handler) {
+    auto* node = new ExitHandlerNode();
+    node->init();
+    node->handler_ = std::move(handler);
+    node->autorelease();
+    return node;
+  }
+  void onExit() override {
+    Node::onExit();
+    auto handler = std::move(handler_);
+    handler_ = nullptr;
+    if (handler) handler(this);
+  }
+
+ private:
+  std::function<void(ExitHandlerNode*)> handler_;
+};
+
+}  // namespace
+
+TEST_F(NodeTest, ANodeWhoseExitHandlerReshufflesOrMovesItLeavesEveryParentRight) {
+  frames(1);  // the scene runs, so removals call the exit handlers
+  Node* before = Node::create();
+  Node* after = Node::create();
+  Node* elsewhere = Node::create();
+  scene->addChild(before);
+  // Its exit takes out the sibling before it: the removal must still find the right child.
+  ExitHandlerNode* reshuffles = ExitHandlerNode::create([this, before](ExitHandlerNode*) { scene->removeChild(before); });
+  scene->addChild(reshuffles);
+  scene->addChild(after);
+  scene->addChild(elsewhere);
+  scene->removeChild(reshuffles);
+  EXPECT_EQ(reshuffles->getParent(), nullptr);
+  EXPECT_EQ(before->getParent(), nullptr);
+  EXPECT_EQ(scene->getChildren(), (std::vector<Node*>{after, elsewhere}));
+
+  // Its exit re-adds it under another parent: it is no longer this parent's child to take out.
+  ExitHandlerNode* moves = ExitHandlerNode::create([elsewhere](ExitHandlerNode* self) {
+    self->retain();
+    self->removeFromParentAndCleanup(false);
+    elsewhere->addChild(self);
+    self->release();
+  });
+  scene->addChild(moves);
+  scene->removeChild(moves);
+  EXPECT_EQ(moves->getParent(), elsewhere);
+  EXPECT_TRUE(moves->isRunning());
+  EXPECT_EQ(scene->getChildren(), (std::vector<Node*>{after, elsewhere}));
+  EXPECT_EQ(elsewhere->getChildren(), (std::vector<Node*>{moves}));
 }

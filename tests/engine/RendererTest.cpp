@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>  // test framework
 
-#include <SDL.h>  // a two-colour picture
+#include <SDL2/SDL.h>  // a two-colour picture
 
 #include <memory>  // owned headless renderers
 #include <vector>  // tile vertices
@@ -112,6 +112,27 @@ TEST_F(BlendTest, ScissorClipsUntilPopped) {
   EXPECT_TRUE(near(at(pixels, 50, 50), Color4B::RED));
   EXPECT_TRUE(near(at(pixels, 150, 150), Color4B::BLACK));
   EXPECT_TRUE(near(at(pixels, 325, 325), Color4B::GREEN));
+}
+
+TEST_F(BlendTest, AnEmptyScissorHidesEverything) {
+  // Clips that meet nowhere (or have no area) show nothing, not the whole screen.
+  for (Rect inner : {Rect(200, 200, 50, 50), Rect(20, 20, 0, 40), Rect(20, 20, 40, 0)}) {
+    Renderer* renderer = director->getRenderer();
+    renderer->beginFrame();
+    renderer->pushScissor(Rect(0, 0, 100, 100));
+    renderer->pushScissor(inner);
+    renderer->drawRect(Rect(0, 0, 400, 400), Color4B::RED);
+    renderer->popScissor();
+    renderer->popScissor();
+    renderer->endFrame();
+    PixelBuffer pixels;
+    ASSERT_TRUE(renderer->readPixels(pixels));
+    for (Vec2 point : {Vec2(50, 50), Vec2(225, 225), Vec2(30, 30), Vec2(350, 350)}) {
+      EXPECT_TRUE(near(at(pixels, int(point.x), int(point.y)), Color4B::BLACK))
+          << "clip " << inner.origin.x << "," << inner.origin.y << " " << inner.size.width << "x"
+          << inner.size.height << " at " << point.x << "," << point.y;
+    }
+  }
 }
 
 TEST_F(BlendTest, SameTextureSpritesShareOneDrawCall) {

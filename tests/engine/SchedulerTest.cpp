@@ -233,3 +233,31 @@ TEST_F(SchedulerTest, ATargetForgottenBetweenTicksLeavesTheOthersInOrder) {
   scheduler.update(0.1f);
   EXPECT_EQ(log, (std::vector<std::string>{"b2", "a2", "c2"}));
 }
+
+TEST_F(SchedulerTest, SchedulingOnAPausedRunningNodeKeepsItPaused) {
+  // A running node passes "not paused" when it schedules; the pause it is under must win.
+  struct Counting : Node {
+    int runs = 0;
+    void update(float) override { ++runs; }
+  };
+  for (bool timer : {true, false}) {
+    auto* node = new Counting();
+    node->init();
+    node->autorelease();
+    scene->addChild(node);
+    frames(1);
+    ASSERT_TRUE(node->isRunning());
+    node->pause();
+    if (timer) {
+      node->schedule([node](float) { ++node->runs; }, "tick");
+    } else {
+      node->scheduleUpdate();
+    }
+    frames(3);
+    EXPECT_EQ(node->runs, 0) << (timer ? "timer" : "update");
+    EXPECT_TRUE(director->getScheduler()->isTargetPaused(node));
+    node->resume();
+    frames(2);
+    EXPECT_GT(node->runs, 0) << (timer ? "timer" : "update");
+  }
+}

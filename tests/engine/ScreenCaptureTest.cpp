@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>  // test framework
 
-#include <SDL.h>  // reading the written PNG back
+#include <SDL2/SDL.h>  // reading the written PNG back
 
 #include <filesystem>  // a fresh temp directory per test
 #include <string>      // paths

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>  // test framework
 
-#include <SDL.h>  // surfaces, copying the uploaded texture into the frame
+#include <SDL2/SDL.h>  // surfaces, copying the uploaded texture into the frame
 
 #include "EngineTestSupport.h"
 #include "engine/Log.h"

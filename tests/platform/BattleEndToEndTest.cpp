@@ -10,6 +10,7 @@
 #include <filesystem>  // the test's own folder
 #include <set>         // distinct colours
 #include <string>      // commands
+#include <vector>      // the pinned cases
 
 #include <gtest/gtest.h>         // test framework
 #include <rapidjson/document.h>  // the JSON line
@@ -106,6 +107,39 @@ TEST(BattleEndToEnd, ARunWithTheSameSeedPlaysTheSameBattle) {
   ASSERT_EQ(a.status, 0);
   EXPECT_NE(a.out.find("\"heroes_sent\""), std::string::npos) << a.out;
   EXPECT_EQ(a.out, b.out);
+}
+
+// Pinned results of seeded autopilot battles: a change to the step, the contacts or object
+// lifetimes that alters any battle shows here. A deliberate change to rules or content moves them;
+// then read the new values off the failure and pin those.
+struct SaveValue {
+  const char* key;
+  int value;
+};
+
+void ExpectPinnedBattle(const std::string& arguments, const std::string& line, const std::vector<SaveValue>& saved) {
+  TempDir dir("pinned");
+  const ProgramRun run = RunBattle(dir, arguments + " --autopilot --seed 12 --seconds 600");
+  ASSERT_EQ(run.status, 0) << arguments;
+  EXPECT_EQ(run.out, line + "\n") << arguments;
+  SavedGame save(dir);
+  ASSERT_TRUE(save.ok) << arguments;
+  for (const SaveValue& value : saved) EXPECT_EQ(save->GetValueInt(value.key), value.value) << value.key;
+}
+
+TEST(BattleEndToEnd, ASeededStageEndsExactlyAsPinned) {
+  ExpectPinnedBattle(
+      "--stage 5",
+      R"({"stage":5,"result":"win","seconds":56.7,"enemies_killed":11,"heroes_sent":9,"gold":55,"exp":13,"gems":5,"gold_total":156})",
+      {{"gold", 156}, {"gem", 5}, {"team_exp", 11}, {"team_level", 2}, {"cur_zone", 6}, {"5clear", 1},
+       {"max_level", 5}, {"num_level_clear", 1}});
+}
+
+TEST(BattleEndToEnd, ASeededDungeonRunEndsExactlyAsPinned) {
+  ExpectPinnedBattle(
+      "--dungeon forest",
+      R"({"dungeon":"forest","floor":1,"result":"loss","seconds":36.4,"enemies_killed":3,"heroes_sent":0,"gold":0,"exp":0,"gems":0,"gold_total":24})",
+      {{"gold", 24}, {"gem", 0}, {"team_exp", 6}, {"dp_stage_forest", 1}, {"num_level_clear", 0}});
 }
 
 TEST(BattleEndToEnd, AHeroButtonPressedWithTooLittleSpawnPowerSendsNobody) {

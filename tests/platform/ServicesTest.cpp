@@ -301,7 +301,18 @@ TEST_F(ServicesTest, ShareAndReviewHaveNothingToOpenOnTheDesktop) {
 
 // ---- launch, Facebook, Naver Cafe ----
 
-TEST_F(ServicesTest, LaunchStartsFacebookAndTheAnalyticsTrackerWithTheBuildSettings) {
+TEST_F(ServicesTest, LaunchStartsFacebookAndTheAnalyticsTrackerEachWithItsOwnSetting) {
+  // Distinct values, so handing one service the other's id shows.
+  host::ServiceSettings settings;
+  settings.analyticsTrackingId = "UA-1111-1";
+  settings.facebookAppId = "2222222222";
+  {
+    servicetest::FakeAnalytics analytics;
+    servicetest::FakeFacebook facebook;
+    host::initPlatformServices(settings);
+    EXPECT_EQ(analytics.calls, Calls{"init UA-1111-1"});
+    EXPECT_EQ(facebook.calls, Calls{"init 2222222222"});
+  }
   servicetest::FakeAnalytics analytics;
   servicetest::FakeFacebook facebook;
   host::initPlatformServices();

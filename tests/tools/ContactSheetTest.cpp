@@ -1,6 +1,6 @@
 // brimvale-tool contact-sheet, run as the art team runs it: real shipped skeletons posed and
 // drawn by the engine headless, read back from the written picture.
-#include <SDL.h>          // reading the written pictures
+#include <SDL2/SDL.h>     // reading the written pictures
 #include <gtest/gtest.h>  // test framework
 
 #include <cstdlib>     // abs

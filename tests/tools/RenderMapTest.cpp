@@ -1,5 +1,5 @@
 // brimvale-tool render-map, run as the level designer runs it.
-#include <SDL.h>          // reading the written pictures
+#include <SDL2/SDL.h>     // reading the written pictures
 #include <gtest/gtest.h>  // test framework
 
 #include <string>  // commands and output

@@ -1,6 +1,6 @@
 #include "ContactSheet.h"
 
-#include <SDL.h>  // the finished picture
+#include <SDL2/SDL.h>  // the finished picture
 
 #include <algorithm>  // min, max
 #include <cmath>      // cos, sin for the rounded cells

@@ -1,5 +1,5 @@
 // render-map: draws a whole tiled map into a PNG with the engine's own renderer, headless.
-#include <SDL.h>  // the finished picture
+#include <SDL2/SDL.h>  // the finished picture
 
 #include <charconv>    // the --scale number
 #include <cstdio>      // messages

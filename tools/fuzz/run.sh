@@ -12,7 +12,7 @@ cd "$(dirname "$0")/../.."
 seconds="${1:-}"
 jobs="${JOBS:-4}"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMVALE_FUZZ=ON \
-  -DBRIMVALE_TESTS=OFF -DBRIMVALE_BENCH=OFF >/dev/null
+  -DBRIMVALE_TESTS=OFF -DBRIMVALE_BENCH=OFF -DBRIMVALE_WERROR=OFF >/dev/null
 cmake --build build-fuzz -j"$jobs" --target fuzz-map fuzz-skeleton fuzz-atlas fuzz-table fuzz-play-games fuzz-script fuzz-save
 
 seed() {  # seed TARGET FILES...: copies the files into the target's corpus (once)

@@ -1,6 +1,6 @@
 // Every map the game ships loads with our reader, and draws exactly as Tiled's own rasterizer
 // draws it (when tmxrasterizer is installed). One test per map.
-#include <SDL.h>          // the two pictures
+#include <SDL2/SDL.h>     // the two pictures
 #include <gtest/gtest.h>  // test framework
 
 #include <algorithm>   // sorting the list

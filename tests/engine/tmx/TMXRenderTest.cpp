@@ -1,6 +1,6 @@
 // The map drawn headless, compared pixel by pixel with the colours its tiles must give, and with
 // Tiled's own tmxrasterizer when it is installed.
-#include <SDL.h>          // the drawn picture
+#include <SDL2/SDL.h>     // the drawn picture
 #include <gtest/gtest.h>  // test framework
 
 #include <algorithm>  // max of the channel differences
