@@ -177,9 +177,11 @@ int PlaySeed(const BalanceOptions& options, long seed, const std::string& saveDi
     TearDownGame();
     return 1;
   }
+  int failed = 0;
   for (int number = options.first; number <= options.last; ++number) {
     const BalanceRecord record = PlayUntilWon(options, seed, number, stats);
-    if (record.tries == 0) break;
+    failed = record.tries == 0 ? 1 : 0;  // the battle could not start
+    if (failed) break;
     out << BalanceRecordJson(record) << "\n" << std::flush;
     if (record.result != "win") break;  // the wall
   }
@@ -187,7 +189,7 @@ int PlaySeed(const BalanceOptions& options, long seed, const std::string& saveDi
           seed, stats.frames, stats.wallSeconds, stats.wallSeconds > 0 ? stats.frames / stats.wallSeconds : 0.0,
           stats.slowestCombatMs, stats.slowestOtherMs, options.drawWidth, options.drawWidth * 9 / 16);
   TearDownGame();
-  return 0;
+  return failed;
 }
 
 // ---- the seeds in parallel ----
