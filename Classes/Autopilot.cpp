@@ -173,17 +173,30 @@ void Autopilot::LevelUpHeroes() {
   }
 }
 
-// A finger on the box where it stands on the screen; off screen it opens by itself later.
+// A finger on the box; when it lies off screen, first a drag of the battlefield towards it.
 void Autopilot::TapTreasureBox() {
   GameSingleton* game = GameSingleton::GetInstance();
   if (!game->isInfiniteMode || !game->battleLayer) return;
   eng::Node* box = game->battleLayer->getChildByName(Spawner::kBoxName);
   auto* button = box ? dynamic_cast<eng::ui::Button*>(box->getChildByName(Spawner::kBoxButtonName)) : nullptr;
   if (!Usable(button)) return;
-  const eng::Vec2 at = button->convertToWorldSpace(eng::Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2));
+  const eng::Size size = button->getContentSize();
+  const eng::Vec2 at = button->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
   const eng::Size screen = eng::Director::getInstance()->getVisibleSize();
-  if (at.x < 0.f || at.y < 0.f || at.x > screen.width || at.y > screen.height || !button->isTouchable(at)) return;
   eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
+  constexpr float kMargin = 100.f;
+  if (at.x < 0.f || at.x > screen.width) {
+    // Above the buttons, from one side of the screen towards the other.
+    const float y = screen.height - 150.f;
+    const float startX = at.x > screen.width / 2 ? screen.width - kMargin : kMargin;
+    const float endX = std::clamp(startX - (at.x - screen.width / 2), kMargin, screen.width - kMargin);
+    events->dispatchTouch(eng::EventTouch::EventCode::BEGAN, 0, eng::Vec2(startX, y));
+    events->dispatchTouch(eng::EventTouch::EventCode::MOVED, 0, eng::Vec2((startX + endX) / 2, y));
+    events->dispatchTouch(eng::EventTouch::EventCode::MOVED, 0, eng::Vec2(endX, y));
+    events->dispatchTouch(eng::EventTouch::EventCode::ENDED, 0, eng::Vec2(endX, y));
+    return;
+  }
+  if (at.y < 0.f || at.y > screen.height || !button->isTouchable(at)) return;
   events->dispatchTouch(eng::EventTouch::EventCode::BEGAN, 0, at);
   events->dispatchTouch(eng::EventTouch::EventCode::ENDED, 0, at);
 }
