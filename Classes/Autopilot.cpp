@@ -3,11 +3,16 @@
 #include <algorithm>  // the weakest hero
 
 #include "BattleHud.h"
+#include "DataStore.h"
+#include "EndlessLevelUp.h"
 #include "EnemyCharacter.h"
 #include "GameScene.h"
 #include "GameSingleton.h"
 #include "NewAutoreleased.h"
 #include "PlayerCharacter.h"
+#include "Spawner.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/ui/Button.h"
 
 namespace {
@@ -71,6 +76,8 @@ void Autopilot::Think(float) {
   SteerBeams();
   DrinkPotions();
   EatFruit();
+  LevelUpHeroes();
+  TapTreasureBox();
 }
 
 // Auto battle is the campaign's; the endless dungeon places and brings back its heroes itself.
@@ -141,4 +148,55 @@ void Autopilot::EatFruit() {
     return;
   }
   if (game->spawnPower + 15.f <= game->maxSpawnPower) UseItem(kFruit);
+}
+
+// The cheapest level-up of a hero on the field below its cap, pressed on its button, again while
+// the gold allows (a few presses a look, as fast as a player taps).
+void Autopilot::LevelUpHeroes() {
+  GameSingleton* game = GameSingleton::GetInstance();
+  eng::Node* ui = scene_->GetUiLayer();
+  if (!game->isInfiniteMode || !game->combatStarted || !ui) return;
+  constexpr int kPressesPerLook = 4;
+  for (int press = 0; press < kPressesPerLook; ++press) {
+    eng::ui::Button* cheapest = nullptr;
+    int cheapestPrice = 0;
+    for (PlayerCharacter* player : game->listPlayer) {
+      if (player->isWizard || player->isBoss || player->level >= EndlessLevelUp::LevelCap(player->name)) continue;
+      auto* button = dynamic_cast<eng::ui::Button*>(ui->getChildByName(EndlessLevelUp::ButtonName(player->name)));
+      const int price = EndlessLevelUp::Price(player->level);
+      if (!Usable(button) || (cheapest && price >= cheapestPrice)) continue;
+      cheapest = button;
+      cheapestPrice = price;
+    }
+    if (!cheapest || DataStore::GetInstance()->GetValueInt("gold") < cheapestPrice) return;
+    scene_->levelUpCallback(cheapest, TouchType::ENDED);
+  }
+}
+
+// A finger on the box; when it lies off screen, first a drag of the battlefield towards it.
+void Autopilot::TapTreasureBox() {
+  GameSingleton* game = GameSingleton::GetInstance();
+  if (!game->isInfiniteMode || !game->battleLayer) return;
+  eng::Node* box = game->battleLayer->getChildByName(Spawner::kBoxName);
+  auto* button = box ? dynamic_cast<eng::ui::Button*>(box->getChildByName(Spawner::kBoxButtonName)) : nullptr;
+  if (!Usable(button)) return;
+  const eng::Size size = button->getContentSize();
+  const eng::Vec2 at = button->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
+  const eng::Size screen = eng::Director::getInstance()->getVisibleSize();
+  eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
+  constexpr float kMargin = 100.f;
+  if (at.x < 0.f || at.x > screen.width) {
+    // Above the buttons, from one side of the screen towards the other.
+    const float y = screen.height - 150.f;
+    const float startX = at.x > screen.width / 2 ? screen.width - kMargin : kMargin;
+    const float endX = std::clamp(startX - (at.x - screen.width / 2), kMargin, screen.width - kMargin);
+    events->dispatchTouch(eng::EventTouch::EventCode::BEGAN, 0, eng::Vec2(startX, y));
+    events->dispatchTouch(eng::EventTouch::EventCode::MOVED, 0, eng::Vec2((startX + endX) / 2, y));
+    events->dispatchTouch(eng::EventTouch::EventCode::MOVED, 0, eng::Vec2(endX, y));
+    events->dispatchTouch(eng::EventTouch::EventCode::ENDED, 0, eng::Vec2(endX, y));
+    return;
+  }
+  if (at.y < 0.f || at.y > screen.height || !button->isTouchable(at)) return;
+  events->dispatchTouch(eng::EventTouch::EventCode::BEGAN, 0, at);
+  events->dispatchTouch(eng::EventTouch::EventCode::ENDED, 0, at);
 }

@@ -1,7 +1,9 @@
 // Plays a battle like an attentive player who never quits: auto battle on, every global skill
 // fired as soon as it is ready, the laser held while there is mana and something to burn, the
-// healing beam and potions when the heroes are low, fruit whenever it helps. It presses the same
-// buttons a player would, and only while they are enabled.
+// healing beam and potions when the heroes are low, fruit whenever it helps. In the endless
+// dungeon it also levels the heroes on the field with their level-up buttons, cheapest first,
+// while the gold lasts, and taps the treasure box. It presses the same buttons a player would,
+// and only while they are enabled.
 #pragma once
 
 #include "engine/Node.h"
@@ -26,6 +28,8 @@ class Autopilot : public eng::Node {
   void SteerBeams();
   void DrinkPotions();
   void EatFruit();
+  void LevelUpHeroes();
+  void TapTreasureBox();
   // Presses an enabled item button; false when it is not there or disabled.
   bool UseItem(int item);
 

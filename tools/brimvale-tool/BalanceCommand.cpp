@@ -1,29 +1,30 @@
-// balance: plays a range of campaign stages with the autopilot, headless and in-process, on one
-// save that starts fresh, and prints a table: stage, result, seconds, rewards. With the "spend"
-// policy a steady player spends between battles: gems go to 3-6 star gacha draws until five such
-// heroes walk with the team, then to the gem upgrades; the strongest heroes auto battle can send
-// make the formation; gold recruits heroes into empty slots, levels the formation and buys the
-// gold upgrades. A lost stage is tried again (after spending) up to --retries times before the
-// run stops at that wall.
-#include <unistd.h>  // mkdtemp for a fresh save folder
+// balance: plays campaign stages (normal or hard) or the floors of an endless dungeon with the
+// autopilot, headless and in-process, each seed on its own save in its own process, and prints a
+// table with a row per stage or floor (win rate, tries, median and worst battle seconds), or a
+// JSON line per stage and seed, and can draw the curve as an SVG picture. A lost stage is tried
+// again (after the steady player's spending) up to --retries times before that seed stops at
+// the wall.
+#include <sys/wait.h>  // the seeds' processes
+#include <unistd.h>    // fork, mkdtemp
 
 #include <algorithm>   // the slowest frame
 #include <chrono>      // frame timing
 #include <cstdio>      // the table
-#include <cstdlib>     // srand48, strtol
-#include <filesystem>  // the save folder
-#include <functional>  // the spending actions
-#include <optional>    // parsed numbers
+#include <cstdlib>     // srand48
+#include <filesystem>  // the save folders
+#include <fstream>     // the seeds' lines
 #include <string>      // arguments
-#include <vector>      // arguments, rows
+#include <vector>      // seeds, records
 
+#include "BalanceOptions.h"
+#include "BalancePlot.h"
+#include "BalanceRecord.h"
+#include "BalanceSpending.h"
 #include "BattleReport.h"
 #include "DataStore.h"
 #include "GameScene.h"
 #include "GameSingleton.h"
-#include "NumberText.h"
 #include "StageShortcut.h"
-#include "TableField.h"
 #include "TempScene.h"
 #include "ToolCommand.h"
 #include "engine/Director.h"
@@ -36,291 +37,37 @@
 namespace {
 
 constexpr float kFrameSeconds = 1.f / 60.f;
-constexpr int kMaxUpgradeLevel = 18;
-constexpr int kFormationSlots = 5;
-// The gold upgrade "spawn_power" prices by level (index = the current level).
-constexpr int kSpawnRegenCost[19] = {500,   1000,  2000,  3000,  4000,  5000,  7000,   9000,   12000, 16000,
-                                     20000, 25000, 30000, 37000, 50000, 70000, 100000, 130000, 150000};
-constexpr int kGemUpgradeCost[19] = {0, 1, 1, 1, 2, 2, 2, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6};
-constexpr int kBeamUpgradeCost[19] = {0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 7, 8, 8, 9};
-
-enum class Policy { None, Spend };
-
-struct Options {
-  int first = 1;
-  int last = 1;
-  Policy policy = Policy::None;
-  long seed = 1;
-  int retries = 2;
-  double maxSeconds = 1200.0;
-  std::string saveDir;
-  std::string resources;
-  int drawWidth = 320;  // the offscreen target; 1280 draws the full frame a player sees
-};
-
-struct Row {
-  int stage = 0;
-  int attempt = 1;
-  BattleReport report;
-  int frames = 0;
-  double wallSeconds = 0.0;
-  double slowestFrameMs = 0.0;  // once combat runs
-  double setUpFrameMs = 0.0;    // the others: the stage being built, the result panel
-  int teamLevel = 0;
-  int goldAfter = 0;
-};
-
-std::optional<long> Number(const std::string& text) {
-  char* end = nullptr;
-  const long value = strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0') return std::nullopt;
-  return value;
-}
-
-bool ParseRange(const std::string& text, Options& options) {
-  const size_t dash = text.find('-');
-  const std::optional<long> first = Number(text.substr(0, dash));
-  const std::optional<long> last = dash == std::string::npos ? first : Number(text.substr(dash + 1));
-  if (!first || !last || *first < 1 || *last > StageShortcut::kStageCount || *first > *last) return false;
-  options.first = static_cast<int>(*first);
-  options.last = static_cast<int>(*last);
-  return true;
-}
-
-bool ParseOptions(const std::vector<std::string>& args, Options& options) {
-  bool haveStages = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (i + 1 >= args.size()) {
-      fprintf(stderr, "balance: %s needs a value\n", arg.c_str());
-      return false;
-    }
-    const std::string& value = args[++i];
-    std::optional<long> number = Number(value);
-    if (arg == "--stages") {
-      haveStages = ParseRange(value, options);
-      if (!haveStages) fprintf(stderr, "balance: --stages wants A-B within 1-%d\n", StageShortcut::kStageCount);
-    } else if (arg == "--level-policy" && (value == "none" || value == "spend")) {
-      options.policy = value == "spend" ? Policy::Spend : Policy::None;
-    } else if (arg == "--seed" && number) {
-      options.seed = *number;
-    } else if (arg == "--retries" && number && *number >= 0) {
-      options.retries = static_cast<int>(*number);
-    } else if (arg == "--max-seconds" && number && *number > 0) {
-      options.maxSeconds = static_cast<double>(*number);
-    } else if (arg == "--draw-width" && number && *number >= 64 && *number <= 1280) {
-      options.drawWidth = static_cast<int>(*number);
-    } else if (arg == "--save-dir") {
-      options.saveDir = value;
-    } else if (arg == "--resources") {
-      options.resources = value;
-    } else {
-      fprintf(stderr, "balance: bad option %s %s\n", arg.c_str(), value.c_str());
-      return false;
-    }
-  }
-  return haveStages;
-}
-
-// ---- the steady player's spending ----
-
-struct Purchase {
-  int cost = 0;
-  std::function<void()> buy;
-};
 
 DataStore* Store() { return DataStore::GetInstance(); }
 
-std::string SlotKey(int slot) { return "char_" + std::to_string(slot); }
-
-int FieldInt(const rapidjson::Value& entry, const char* field) { return TableInt(TableMember(entry, field)).value_or(0); }
-
-// Heroes auto battle will send: not the player's own hero, not a costume, not a flyer.
-bool Fights(const std::string& id, const rapidjson::Value& entry) {
-  return id != Store()->heroId && FieldInt(entry, "costume") != 1 &&
-         TableString(TableMember(entry, "class")).value_or("") != "flying";
-}
-
-// The cheapest gold-priced hero not yet owned, into the first empty formation slot.
-std::optional<Purchase> Recruit() {
-  int emptySlot = -1;
-  for (int slot = kFormationSlots - 1; slot >= 0; --slot) {
-    if (Store()->GetValue(SlotKey(slot)).empty()) emptySlot = slot;
-  }
-  const rapidjson::Value& table = TableMember(Store()->characterDoc, "character");
-  if (emptySlot < 0 || !table.IsObject()) return std::nullopt;
-  std::optional<Purchase> best;
-  for (auto it = table.MemberBegin(); it != table.MemberEnd(); ++it) {
-    const int price = FieldInt(it->value, "gold");
-    const std::string id = it->name.GetString();
-    CharacterInfo owned;
-    if (price <= 0 || !Fights(id, it->value) || Store()->GetCharacterInfo(id, owned)) continue;
-    if (best && best->cost <= price) continue;
-    best = Purchase{price, [id, emptySlot] {
-                      Store()->AddCharacter(id, 1);
-                      Store()->SetValue(SlotKey(emptySlot), id);
-                    }};
-  }
-  return best;
-}
-
-// The lowest formation hero below its cap, one level up at the roster's price and growth.
-std::optional<Purchase> LevelUpHero() {
-  std::optional<Purchase> best;
-  int lowest = 1 << 30;
-  for (int slot = 0; slot < kFormationSlots; ++slot) {
-    const std::string id = Store()->GetValue(SlotKey(slot));
-    CharacterInfo info;
-    if (id.empty() || !Store()->GetCharacterInfo(id, info)) continue;
-    const rapidjson::Value& entry = Store()->GetChar(id);
-    if (info.level >= FieldInt(entry, "star") * Store()->levelsPerStar || info.level >= lowest) continue;
-    lowest = info.level;
-    best = Purchase{TruncToInt(Store()->GetNextGold(info.level)), [id, info]() mutable {
-                      const rapidjson::Value& row = Store()->GetChar(id);
-                      const double hp = TableNumber(TableMember(row, "hp")).value_or(0.0);
-                      const double damage = TableNumber(TableMember(row, "damage")).value_or(0.0);
-                      ++info.level;
-                      info.hp = TruncToInt(hp + hp * Store()->hpGrowth * (info.level - 1));
-                      info.damage = static_cast<float>(damage + damage * Store()->damageGrowth * (info.level - 1));
-                      Store()->UpdateCharacter(id, info);
-                    }};
-  }
-  return best;
-}
-
-std::optional<Purchase> Upgrade(const std::string& levelKey, int cost, const std::function<void()>& effect) {
-  if (Store()->GetValueInt(levelKey) >= kMaxUpgradeLevel) return std::nullopt;
-  return Purchase{cost, [levelKey, effect] {
-                    Store()->AddValueInt(levelKey, 1);
-                    effect();
-                  }};
-}
-
-std::optional<Purchase> AddToScale(const std::string& levelKey, int cost, const std::string& scaleKey, float step) {
-  return Upgrade(levelKey, cost, [scaleKey, step] { Store()->SetValueFloat(scaleKey, Store()->GetValueFloat(scaleKey) + step); });
-}
-
-int LevelIndex(const std::string& levelKey) { return std::clamp(Store()->GetValueInt(levelKey), 0, kMaxUpgradeLevel); }
-
-std::vector<std::optional<Purchase>> GoldOffers() {
-  return {Recruit(), LevelUpHero(),
-          AddToScale("spawn_regen_level", kSpawnRegenCost[LevelIndex("spawn_regen_level")], "spawn_regen_scale",
-                     Store()->spawnRegenStep),
-          AddToScale("max_spawn_power_level", 1000 * (LevelIndex("max_spawn_power_level") + 1), "max_spawn_power_scale",
-                     Store()->maxSpawnPowerStep)};
-}
-
-std::vector<std::optional<Purchase>> GemOffers() {
-  auto levelOnly = [] {};
-  return {Upgrade("player_tower_hp_level", kGemUpgradeCost[LevelIndex("player_tower_hp_level")],
-                  [] { Store()->AddValueInt("player_tower_hp", 100); }),
-          Upgrade("meteo_level", kGemUpgradeCost[LevelIndex("meteo_level")], levelOnly),
-          Upgrade("lightning_level", kGemUpgradeCost[LevelIndex("lightning_level")], levelOnly),
-          Upgrade("beam_level", kBeamUpgradeCost[LevelIndex("beam_level")], levelOnly)};
-}
-
-// Buys the cheapest affordable offer again and again; true when anything was bought.
-bool SpendCheapestFirst(const std::string& currency, const std::function<std::vector<std::optional<Purchase>>()>& offers) {
-  bool bought = false;
-  for (int round = 0; round < 1000; ++round) {
-    std::optional<Purchase> cheapest;
-    for (std::optional<Purchase>& offer : offers()) {
-      if (offer && offer->cost <= Store()->GetValueInt(currency) && (!cheapest || offer->cost < cheapest->cost)) cheapest = offer;
-    }
-    if (!cheapest) return bought;
-    Store()->AddValueInt(currency, -cheapest->cost);
-    cheapest->buy();
-    bought = true;
-  }
-  return bought;
-}
-
-// The gacha's "pick_3_6_star" lottery: every drawable hero above two stars, weighted by star
-// (a dragon's weight a tenth).
-std::string DrawThreeToSixStar() {
-  static constexpr int kStarWeight[] = {1, 800, 400, 200, 100, 40, 12};
-  std::vector<std::pair<std::string, int>> weights;
-  int total = 0;
-  const rapidjson::Value& table = TableMember(Store()->characterDoc, "character");
-  if (!table.IsObject()) return "";
-  for (auto it = table.MemberBegin(); it != table.MemberEnd(); ++it) {
-    const int star = FieldInt(it->value, "star");
-    if (FieldInt(it->value, "gacha") == 0 || FieldInt(it->value, "costume") == 1 || star <= 2) continue;
-    int weight = star <= 6 ? kStarWeight[star] : kStarWeight[0];
-    if (FieldInt(it->value, "dragon") != 0) weight /= 10;
-    weights.emplace_back(it->name.GetString(), weight);
-    total += weight;
-  }
-  if (total == 0) return "";
-  long pick = lrand48() % total;
-  for (const auto& [id, weight] : weights) {
-    if (pick < weight) return id;
-    pick -= weight;
-  }
-  return "";
-}
-
-// The owned heroes auto battle sends, strongest first (stars, then level).
-std::vector<std::string> Team() {
-  std::vector<std::pair<std::string, std::pair<int, int>>> owned;
-  const rapidjson::Value& table = TableMember(Store()->characterDoc, "character");
-  if (!table.IsObject()) return {};
-  for (auto it = table.MemberBegin(); it != table.MemberEnd(); ++it) {
-    const std::string id = it->name.GetString();
-    CharacterInfo info;
-    if (!Fights(id, it->value) || !Store()->GetCharacterInfo(id, info)) continue;
-    owned.push_back({id, {FieldInt(it->value, "star"), info.level}});
-  }
-  std::stable_sort(owned.begin(), owned.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-  std::vector<std::string> team;
-  for (const auto& hero : owned) team.push_back(hero.first);
-  return team;
-}
-
-int StrongHeroes() {
-  int strong = 0;
-  for (const std::string& id : Team()) strong += FieldInt(Store()->GetChar(id), "star") >= 3 ? 1 : 0;
-  return strong;
-}
-
-void ArrangeFormation() {
-  const std::vector<std::string> team = Team();
-  for (int slot = 0; slot < kFormationSlots; ++slot) {
-    Store()->SetValue(SlotKey(slot), static_cast<size_t>(slot) < team.size() ? team[static_cast<size_t>(slot)] : "");
-  }
-}
-
-void SpendLikeASteadyPlayer() {
-  constexpr int kDrawPrice = 50;
-  while (StrongHeroes() < kFormationSlots && Store()->GetValueInt("gem") >= kDrawPrice) {
-    Store()->AddValueInt("gem", -kDrawPrice);
-    const std::string id = DrawThreeToSixStar();
-    CharacterInfo owned;
-    if (!id.empty() && !Store()->GetCharacterInfo(id, owned)) Store()->AddCharacter(id, 1);
-    if (!id.empty()) Store()->SetValueInt("seen_" + id, 1);
-  }
-  ArrangeFormation();
-  SpendCheapestFirst("gold", GoldOffers);
-  ArrangeFormation();
-  if (StrongHeroes() >= kFormationSlots) SpendCheapestFirst("gem", GemOffers);
-}
+struct FrameStats {
+  int frames = 0;
+  double wallSeconds = 0.0;
+  double slowestCombatMs = 0.0;
+  double slowestOtherMs = 0.0;  // the stage being built, the result panel
+};
 
 // ---- one battle ----
 
-Row PlayOnce(const Options& options, int stage, int attempt) {
-  Row row;
-  row.stage = stage;
-  row.attempt = attempt;
+bool Prepare(const BalanceOptions& options, int number) {
   std::string error;
-  if (!StageShortcut::PrepareStage(stage, error)) {
-    fprintf(stderr, "balance: %s\n", error.c_str());
-    return row;
+  if (!options.dungeon.empty()) {
+    Store()->SetValueInt("dp_stage_" + options.dungeon, number);
+    if (StageShortcut::PrepareDungeon(options.dungeon, error)) return true;
+  } else if (StageShortcut::PrepareStage(number, error)) {
+    return true;
   }
-  srand48(options.seed * 100003L + stage * 17L + attempt);
+  fprintf(stderr, "balance: %s\n", error.c_str());
+  return false;
+}
+
+BattleReport PlayOnce(const BalanceOptions& options, long seed, int number, int attempt, FrameStats& stats) {
+  BattleReport report;
+  srand48(seed * 100003L + number * 17L + attempt + (options.hard ? 7919L : 0L));
   bool over = false;
   GameScene::SetOutcomeObserver([&](const GameScene& scene) {
-    row.report = scene.report;
-    if (!scene.report.finished) row.report.battleSeconds = scene.battleClock;
+    report = scene.report;
+    if (!scene.report.finished) report.battleSeconds = scene.battleClock;
     over = true;
   });
   eng::Director* director = eng::Director::getInstance();
@@ -336,46 +83,52 @@ Row PlayOnce(const Options& options, int stage, int attempt) {
     const Clock::time_point frameStart = Clock::now();
     director->mainLoop(kFrameSeconds);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count();
-    // Combat frames until the outcome; the stage being built (and the result panel) apart.
     auto* battle = dynamic_cast<GameScene*>(GameSingleton::GetInstance()->battleLayer);
     const bool fighting = battle && GameSingleton::GetInstance()->combatStarted && !battle->gameOver;
-    double& slowest = fighting ? row.slowestFrameMs : row.setUpFrameMs;
+    double& slowest = fighting ? stats.slowestCombatMs : stats.slowestOtherMs;
     slowest = std::max(slowest, ms);
-    ++row.frames;
+    ++stats.frames;
     gameSeconds += kFrameSeconds;
     // A stalemate is cut off: leaving the battle reports it unfinished.
     if (gameSeconds > options.maxSeconds && gameSeconds - kFrameSeconds <= options.maxSeconds) {
       director->replaceScene(TempScene::createScene());
     }
   }
-  row.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  stats.wallSeconds += std::chrono::duration<double>(Clock::now() - start).count();
   GameScene::SetOutcomeObserver(nullptr);
-  row.teamLevel = Store()->GetValueInt("team_level");
-  row.goldAfter = Store()->GetValueInt("gold");
-  return row;
+  return report;
 }
 
 const char* ResultText(const BattleReport& report) {
   return !report.finished ? "unfinished" : report.won ? "win" : "loss";
 }
 
-void PrintRow(const Row& row) {
-  printf("%5d  %-10s %5d %8.1f %6d %6d %7d %6d %5d %7d %9d %8.0f\n", row.stage, ResultText(row.report), row.attempt,
-         row.report.battleSeconds, row.report.enemiesKilled, row.report.heroesSent, row.report.goldPaid,
-         row.report.expPaid, row.report.gemsPaid, row.teamLevel, row.goldAfter,
-         row.wallSeconds > 0 ? row.frames / row.wallSeconds : 0.0);
-  fflush(stdout);
+// A stage or floor until it is won or the tries run out.
+BalanceRecord PlayUntilWon(const BalanceOptions& options, long seed, int number, FrameStats& stats) {
+  BalanceRecord record;
+  record.dungeon = options.dungeon;
+  record.number = number;
+  record.hard = options.hard;
+  record.seed = seed;
+  for (int attempt = 1; attempt <= options.Retries() + 1; ++attempt) {
+    if (options.policy == BalancePolicy::Spend) SpendLikeASteadyPlayer();
+    if (!Prepare(options, number)) break;
+    const BattleReport report = PlayOnce(options, seed, number, attempt, stats);
+    record.tries = attempt;
+    record.result = ResultText(report);
+    if (attempt == 1) record.firstTry = report.won ? "win" : "loss";
+    record.seconds = report.battleSeconds;
+    record.battleSeconds.push_back(report.battleSeconds);
+    if (report.won) break;
+  }
+  return record;
 }
 
-bool SetUpGame(const Options& options, std::string& saveDir) {
+// ---- one seed, in its own process ----
+
+bool SetUpGame(const BalanceOptions& options, long seed, const std::string& saveDir) {
   eng::FileUtils* files = eng::FileUtils::getInstance();
   files->setContentRoot(options.resources.empty() ? BRIMVALE_RESOURCES_DIR : options.resources);
-  saveDir = options.saveDir;
-  if (saveDir.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brimvale-balance-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return false;
-    saveDir = pattern;
-  }
   files->setWritablePath(saveDir);
   if (!files->createDirectories(files->getWritablePath())) return false;
   eng::setLogLevel(eng::LogLevel::Warn);
@@ -383,7 +136,7 @@ bool SetUpGame(const Options& options, std::string& saveDir) {
   host::LaunchOptions launch;
   launch.headless = true;
   launch.autopilot = true;
-  launch.seed = options.seed;
+  launch.seed = seed;
   host::setLaunchOptions(launch);
   eng::Director::initHeadless(options.drawWidth, options.drawWidth * 9 / 16);
   DataStore* store = DataStore::GetInstance();
@@ -393,51 +146,197 @@ bool SetUpGame(const Options& options, std::string& saveDir) {
   return true;
 }
 
-int RunBalance(const std::vector<std::string>& args) {
-  Options options;
-  if (!ParseOptions(args, options)) {
-    fprintf(stderr,
-            "usage: brimvale-tool balance --stages A-B [--level-policy none|spend] [--seed N] [--retries N]\n"
-            "       [--max-seconds S] [--save-dir DIR] [--resources DIR] [--draw-width W]\n");
-    return 2;
-  }
-  std::string saveDir;
-  if (!SetUpGame(options, saveDir)) {
-    fprintf(stderr, "balance: cannot set up the game (content or save folder)\n");
-    return 1;
-  }
-  printf("# save %s, policy %s, seed %ld\n", saveDir.c_str(), options.policy == Policy::Spend ? "spend" : "none",
-         options.seed);
-  printf("stage  result     tries  seconds  kills heroes    gold    exp  gems team_lv      bank  frames/s\n");
-  int frames = 0;
-  double wall = 0.0, slowest = 0.0, slowestSetUp = 0.0;
-  int wallStage = 0;
-  for (int stage = options.first; stage <= options.last && wallStage == 0; ++stage) {
-    for (int attempt = 1; attempt <= options.retries + 1; ++attempt) {
-      if (options.policy == Policy::Spend) SpendLikeASteadyPlayer();
-      const Row row = PlayOnce(options, stage, attempt);
-      PrintRow(row);
-      frames += row.frames;
-      wall += row.wallSeconds;
-      slowest = std::max(slowest, row.slowestFrameMs);
-      slowestSetUp = std::max(slowestSetUp, row.setUpFrameMs);
-      if (row.report.won) break;
-      if (attempt == options.retries + 1) wallStage = stage;
-    }
-  }
-  printf("# %d frames in %.1f s: %.0f frames/s, slowest combat frame %.2f ms, slowest other frame %.2f ms "
-         "(offscreen %dx%d)\n",
-         frames, wall, wall > 0 ? frames / wall : 0.0, slowest, slowestSetUp, options.drawWidth, options.drawWidth * 9 / 16);
-  if (wallStage) printf("# wall at stage %d\n", wallStage);
+void TearDownGame() {
   GameSingleton::GetInstance()->ReleaseEffectCache();
   eng::Director::destroyInstance();
   eng::AutoreleasePool::getInstance()->clear();
   DataStore::Release();
-  return 0;
+}
+
+// Hard mode opens when the campaign's last stage is won: the normal stages first, unreported.
+bool FinishCampaign(const BalanceOptions& options, long seed, FrameStats& stats) {
+  BalanceOptions normal = options;
+  normal.hard = false;
+  for (int stage = 1; stage <= StageShortcut::kStageCount && Store()->GetValueInt("hard_mode") != 1; ++stage) {
+    if (PlayUntilWon(normal, seed, stage, stats).result != "win") {
+      fprintf(stderr, "balance: seed %ld walled at normal stage %d before hard mode\n", seed, stage);
+      return false;
+    }
+  }
+  return true;
+}
+
+int PlaySeed(const BalanceOptions& options, long seed, const std::string& saveDir, const std::string& outPath) {
+  std::ofstream out(outPath);
+  if (!out || !SetUpGame(options, seed, saveDir)) {
+    fprintf(stderr, "balance: seed %ld: cannot set up the game (content or save folder %s)\n", seed, saveDir.c_str());
+    return 1;
+  }
+  FrameStats stats;
+  if (options.hard && Store()->GetValueInt("hard_mode") != 1 && !FinishCampaign(options, seed, stats)) {
+    TearDownGame();
+    return 1;
+  }
+  int failed = 0;
+  for (int number = options.first; number <= options.last; ++number) {
+    const BalanceRecord record = PlayUntilWon(options, seed, number, stats);
+    failed = record.tries == 0 ? 1 : 0;  // the battle could not start
+    if (failed) break;
+    out << BalanceRecordJson(record) << "\n" << std::flush;
+    if (record.result != "win") break;  // the wall
+  }
+  fprintf(stderr, "# seed %ld: %d frames in %.1f s: %.0f frames/s, slowest combat frame %.2f ms, other %.2f ms (offscreen %dx%d)\n",
+          seed, stats.frames, stats.wallSeconds, stats.wallSeconds > 0 ? stats.frames / stats.wallSeconds : 0.0,
+          stats.slowestCombatMs, stats.slowestOtherMs, options.drawWidth, options.drawWidth * 9 / 16);
+  TearDownGame();
+  return failed;
+}
+
+// ---- the seeds in parallel ----
+
+std::string MakeTempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "brimvale-balance-XXXXXX").string();
+  return mkdtemp(pattern.data()) ? pattern : "";
+}
+
+// The seed's save: the given one itself for a single seed, a copy of it for each of several.
+std::string SeedSave(const BalanceOptions& options, const std::string& work, long seed) {
+  if (!options.saveDir.empty() && options.seeds == 1) return options.saveDir;
+  const std::string dir = work + "/save-" + std::to_string(seed);
+  std::error_code error;
+  if (!options.saveDir.empty()) std::filesystem::copy(options.saveDir, dir, std::filesystem::copy_options::recursive, error);
+  if (error) fprintf(stderr, "balance: cannot copy %s: %s\n", options.saveDir.c_str(), error.message().c_str());
+  return dir;
+}
+
+int Jobs(const BalanceOptions& options) {
+  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  return std::max(1, std::min(options.seeds, options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1L, cores))));
+}
+
+// Every seed's records in seed order; false when a seed's process failed.
+bool PlaySeeds(const BalanceOptions& options, std::vector<BalanceRecord>& records) {
+  const std::string work = MakeTempDir();
+  if (work.empty()) return false;
+  const int jobs = Jobs(options);
+  fflush(stdout);
+  fflush(stderr);
+  std::vector<pid_t> children;
+  for (int job = 0; job < jobs; ++job) {
+    const pid_t child = fork();
+    if (child == 0) {
+      int failed = 0;
+      for (int index = job; index < options.seeds; index += jobs) {
+        const long seed = options.seed + index;
+        failed |= PlaySeed(options, seed, SeedSave(options, work, seed), work + "/seed-" + std::to_string(seed) + ".jsonl");
+      }
+      fflush(stderr);
+      _exit(failed);
+    }
+    if (child > 0) children.push_back(child);
+  }
+  bool ok = static_cast<int>(children.size()) == jobs;
+  for (pid_t child : children) {
+    int status = 0;
+    ok &= waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  for (int index = 0; index < options.seeds; ++index) {
+    std::ifstream in(work + "/seed-" + std::to_string(options.seed + index) + ".jsonl");
+    for (std::string line; std::getline(in, line);) {
+      if (std::optional<BalanceRecord> record = ParseBalanceRecord(line)) records.push_back(*record);
+    }
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(work, ignored);
+  return ok;
+}
+
+bool ReadRecords(const std::vector<std::string>& files, std::vector<BalanceRecord>& records) {
+  for (const std::string& file : files) {
+    std::ifstream in(file);
+    if (!in) {
+      fprintf(stderr, "balance: cannot read %s\n", file.c_str());
+      return false;
+    }
+    int lineNumber = 0;
+    for (std::string line; std::getline(in, line);) {
+      ++lineNumber;
+      if (line.empty() || line[0] != '{') continue;  // the table's lines, comments
+      std::optional<BalanceRecord> record = ParseBalanceRecord(line);
+      if (!record) fprintf(stderr, "balance: %s:%d: not a balance line; skipped\n", file.c_str(), lineNumber);
+      if (record) records.push_back(*record);
+    }
+  }
+  return true;
+}
+
+// ---- the report ----
+
+void PrintTable(const std::vector<BalanceRow>& rows) {
+  printf("series          stage  seeds  win%%  1st-loss  tries  most  median_s  worst_s\n");
+  for (const BalanceRow& row : rows) {
+    printf("%-15s %5d %6d %5.0f %9d %6.2f %5d %9.1f %8.1f\n", row.series.c_str(), row.number, row.seeds,
+           100.0 * row.WinRate(), row.firstTryLosses, row.meanTries, row.mostTries, row.medianSeconds, row.worstSeconds);
+  }
+  // Per series: the figures the balance targets are stated in.
+  std::vector<std::string> seen;
+  for (const BalanceRow& first : rows) {
+    if (std::find(seen.begin(), seen.end(), first.series) != seen.end()) continue;
+    seen.push_back(first.series);
+    int records = 0, firstLosses = 0, mostTries = 0, unwon = 0;
+    double worst = 0.0;
+    for (const BalanceRow& row : rows) {
+      if (row.series != first.series) continue;
+      records += row.seeds;
+      firstLosses += row.firstTryLosses;
+      unwon += row.seeds - row.wins;
+      mostTries = std::max(mostTries, row.mostTries);
+      worst = std::max(worst, row.worstSeconds);
+    }
+    printf("# %s: %d stage-seeds, %.1f %% lost on the first try, %d never won, most tries %d, worst battle %.1f s\n",
+           first.series.c_str(), records, records ? 100.0 * firstLosses / records : 0.0, unwon, mostTries, worst);
+  }
+}
+
+int RunBalance(const std::vector<std::string>& args) {
+  BalanceOptions options;
+  if (!ParseBalanceOptions(args, options)) {
+    fputs(kBalanceUsage, stderr);
+    return 2;
+  }
+  if (options.help) {
+    fputs(kBalanceUsage, stdout);
+    return 0;
+  }
+  std::vector<BalanceRecord> records;
+  bool ok = true;
+  if (!options.from.empty()) {
+    ok = ReadRecords(options.from, records);
+  } else {
+    if (!options.json) {
+      printf("# %s %d-%d%s, policy %s, seeds %ld-%ld, %d jobs\n", options.dungeon.empty() ? "stages" : options.dungeon.c_str(),
+             options.first, options.last, options.hard ? " hard" : "", options.policy == BalancePolicy::Spend ? "spend" : "none",
+             options.seed, options.seed + options.seeds - 1, Jobs(options));
+    }
+    ok = PlaySeeds(options, records);
+  }
+  if (options.json) {
+    for (const BalanceRecord& record : records) printf("%s\n", BalanceRecordJson(record).c_str());
+  } else {
+    PrintTable(BalanceRows(records));
+  }
+  std::string error;
+  if (!options.plot.empty() && !WriteBalancePlot(options.plot, BalanceRows(records), error)) {
+    fprintf(stderr, "balance: %s\n", error.c_str());
+    return 1;
+  }
+  return ok ? 0 : 1;
 }
 
 const ToolCommand kBalance("balance",
-                           "balance --stages A-B [--level-policy none|spend] [--seed N] [--retries N] [--save-dir DIR]",
+                           "balance (--stages A-B [--hard] | --dungeon ID --floors A-B | --from FILE...) "
+                           "[--level-policy none|spend] [--seed N] [--seeds N] [--jobs N] [--retries N] [--max-seconds S] "
+                           "[--save-dir DIR] [--resources DIR] [--draw-width W] [--json] [--plot FILE.svg]",
                            RunBalance);
 
 }  // namespace
