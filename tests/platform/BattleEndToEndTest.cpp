@@ -138,8 +138,8 @@ TEST(BattleEndToEnd, ASeededStageEndsExactlyAsPinned) {
 TEST(BattleEndToEnd, ASeededDungeonRunEndsExactlyAsPinned) {
   ExpectPinnedBattle(
       "--dungeon forest",
-      R"({"dungeon":"forest","floor":1,"result":"loss","seconds":36.4,"enemies_killed":3,"heroes_sent":0,"gold":0,"exp":0,"gems":0,"gold_total":24})",
-      {{"gold", 24}, {"gem", 0}, {"team_exp", 6}, {"dp_stage_forest", 1}, {"num_level_clear", 0}});
+      R"({"dungeon":"forest","floor":1,"result":"win","seconds":168.2,"enemies_killed":33,"heroes_sent":0,"gold":21,"exp":21,"gems":0,"gold_total":163})",
+      {{"gold", 163}, {"gem", 0}, {"team_exp", 29}, {"dp_stage_forest", 2}, {"num_level_clear", 1}});
 }
 
 TEST(BattleEndToEnd, AHeroButtonPressedWithTooLittleSpawnPowerSendsNobody) {

@@ -1,13 +1,15 @@
 // balance: plays campaign stages (normal or hard) or the floors of an endless dungeon with the
-// autopilot, headless and in-process, each seed on its own save in its own process, and prints a
+// autopilot, headless, each seed on its own save (several seeds in processes of their own), and prints a
 // table with a row per stage or floor (win rate, tries, median and worst battle seconds), or a
 // JSON line per stage and seed, and can draw the curve as an SVG picture. A lost stage is tried
 // again (after the steady player's spending) up to --retries times before that seed stops at
 // the wall.
-#include <sys/wait.h>  // the seeds' processes
-#include <unistd.h>    // fork, mkdtemp
+#include <sys/prctl.h>  // seeds' processes end with the tool
+#include <sys/wait.h>   // the seeds' processes
+#include <unistd.h>     // fork, mkdtemp
 
 #include <algorithm>   // the slowest frame
+#include <csignal>     // SIGKILL
 #include <chrono>      // frame timing
 #include <cstdio>      // the table
 #include <cstdlib>     // srand48
@@ -222,9 +224,19 @@ bool PlaySeeds(const BalanceOptions& options, std::vector<BalanceRecord>& record
   fflush(stdout);
   fflush(stderr);
   std::vector<pid_t> children;
-  for (int job = 0; job < jobs; ++job) {
+  bool jobsFailed = false;
+  // One seed plays here: a tool killed mid-run then leaves no process behind still writing its save.
+  if (options.seeds == 1) {
+    const long seed = options.seed;
+    if (PlaySeed(options, seed, SeedSave(options, work, seed), work + "/seed-" + std::to_string(seed) + ".jsonl") != 0) {
+      jobsFailed = true;
+    }
+  }
+  for (int job = 0; options.seeds > 1 && job < jobs; ++job) {
     const pid_t child = fork();
     if (child == 0) {
+      // A seed's process ends with the tool, never writing on alone.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
       int failed = 0;
       for (int index = job; index < options.seeds; index += jobs) {
         const long seed = options.seed + index;
@@ -235,7 +247,7 @@ bool PlaySeeds(const BalanceOptions& options, std::vector<BalanceRecord>& record
     }
     if (child > 0) children.push_back(child);
   }
-  bool ok = static_cast<int>(children.size()) == jobs;
+  bool ok = !jobsFailed && (options.seeds == 1 || static_cast<int>(children.size()) == jobs);
   for (pid_t child : children) {
     int status = 0;
     ok &= waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
