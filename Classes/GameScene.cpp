@@ -327,6 +327,7 @@ void GameScene::SendHero(const std::string& heroId, const eng::Vec2& layerPositi
   hero->holdPosition = false;
   addChild(hero);
   ++report.heroesSent;
+  eng::logDebug("battle: %s sent at %.1f s (%d so far)", heroId.c_str(), battleClock, report.heroesSent);
 }
 
 // A hero button places its hero at its own slot, which is inside the spawn area however far the
