@@ -5,8 +5,7 @@ break, so a text carries at most one unless its screen turns them all."""
 
 UI = {
     # title and settings
-    "warn_local_data": ("Your progress is kept on this device only. Removing the game removes it too.",
-                        "진행 기록은 이 기기에만 저장돼요. 게임을 지우면 기록도 함께 사라져요."),
+    "warn_local_data": ("Your progress lives on this device only.", "진행 기록은 이 기기에만 저장돼요."),
     "config": ("Settings", "설정"),
     "bgm_on": ("Music On", "음악 켜짐"),
     "bgm_off": ("Music Off", "음악 꺼짐"),

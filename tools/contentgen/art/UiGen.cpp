@@ -236,7 +236,7 @@ void buttons(Context& ctx) {
   const B singles[] = {{"ui_back", 90, 90, blue, "back", true},     {"ui_x", 80, 80, red, "x", true},
                        {"ui_enemy", 110, 110, red, "skull", false},  {"ui_toon", 110, 110, teal, "book", false},
                        {"mode", 110, 110, blue, "shield", false},    {"share", 90, 90, blue, "share", true},
-                       {"camera", 90, 90, teal, "camera", true},     {"setting", 90, 90, grey, "gear", true},
+                       {"camera", 90, 90, teal, "camera", true},     {"setting", 80, 80, grey, "gear", true},
                        {"soundon", 90, 90, green, "speaker", true},  {"songon", 90, 90, green, "note", true},
                        {"skill_thunder", 110, 110, purple, "bolt", true}, {"button_laser", 130, 130, Rgba::hex(0xd050b0), "beam", true},
                        {"skill_button", 110, 110, orange, "star", true}};
@@ -254,7 +254,8 @@ void buttons(Context& ctx) {
   save(ctx, "ui/button_auto.png", button(130, 70, green, nullptr));
   save(ctx, "ui/button_auto_1.png", button(130, 70, grey, nullptr, true));
   save(ctx, "ui/button_blank.png", button(130, 70, blue, nullptr));
-  save(ctx, "ui/levelup_bg.png", button(180, 70, orange, nullptr));
+  // The title puts it at x 190 and the settings button at 310: narrow enough to leave a gap.
+  save(ctx, "ui/levelup_bg.png", button(150, 64, orange, nullptr));
   save(ctx, "ui/ui_board_s.png", button(340, 80, blue, nullptr));
   save(ctx, "ui/ui_panel_02.png", button(260, 80, green, nullptr));
   save(ctx, "ui/ui_ch_03.png", button(200, 70, orange, nullptr));
