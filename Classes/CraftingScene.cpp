@@ -7,6 +7,7 @@
 #include "NewAutoreleased.h"
 #include "SceneFlow.h"
 #include "SceneWithLayer.h"
+#include "ScreenFurniture.h"
 #include "TableField.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -49,19 +50,11 @@ constexpr EquipRow kEquipRows[] = {
 
 std::string Loc(const std::string& key) { return DataStore::GetInstance()->GetLocText(key); }
 
-eng::Label* MakeLabel(const std::string& text, float size) {
-  return eng::Label::createWithTTF(text, DataStore::GetInstance()->fontName, size);
-}
-
 // Dark text: the tiles and panels are pale, white would vanish into them.
-eng::Label* AddLabel(eng::Node* parent, const std::string& text, float size, const eng::Vec2& at,
+eng::Label* InkLabel(eng::Node* parent, const std::string& text, float size, const eng::Vec2& at,
                      const eng::Vec2& anchor = eng::Vec2(0.5f, 0.5f), const eng::Color4B& colour = kInkColour) {
-  eng::Label* label = MakeLabel(text, size);
-  if (!label) return nullptr;
-  label->setTextColor(colour);
-  label->setAnchorPoint(anchor);
-  label->setPosition(at);
-  parent->addChild(label, 2);
+  eng::Label* label = AddLabel(parent, text, size, at, anchor, 2);
+  if (label) label->setTextColor(colour);
   return label;
 }
 
@@ -146,9 +139,9 @@ void CraftingScene::AddTile(const ItemTile& tile, float x) {
   const eng::Size size = tileNode->getContentSize();
   eng::ui::Button* icon = ItemFrame("ui/craft/icons_frame_blue.png", tile.id);
   icon->setPosition(eng::Vec2(size.width * 0.5f, size.height - 20.f));
-  AddLabel(icon, std::to_string(tile.count), 20, eng::Vec2(15.f, 12.f), eng::Vec2(0.f, 0.f));
+  InkLabel(icon, std::to_string(tile.count), 20, eng::Vec2(15.f, 12.f), eng::Vec2(0.f, 0.f));
   tileNode->addChild(icon, 1);
-  AddLabel(tileNode, ItemName(tile.id), 20, eng::Vec2(size.width * 0.5f, size.height - 100.f));
+  InkLabel(tileNode, ItemName(tile.id), 20, eng::Vec2(size.width * 0.5f, size.height - 100.f));
   AddRecipe(tileNode, tile);
   AddTileButtons(tileNode, tile);
 }
@@ -166,7 +159,7 @@ void CraftingScene::AddRecipe(eng::Node* tileNode, const ItemTile& tile) {
     tileNode->addChild(frame, 1);
     // Beside the frame, at the tile's own size, so the counts stay readable.
     const float textX = middle + column + (i % 2 == 0 ? -40.f : 40.f);
-    AddLabel(tileNode, std::to_string(line.have) + "/" + std::to_string(line.need), 20,
+    InkLabel(tileNode, std::to_string(line.have) + "/" + std::to_string(line.need), 20,
              eng::Vec2(textX, frame->getPositionY()), eng::Vec2(i % 2 == 0 ? 1.f : 0.f, 0.5f),
              line.have >= line.need ? kMetColour : kShortColour);
   }
@@ -256,8 +249,8 @@ void CraftingScene::itemInfoCallback(const std::string& name) {
     icon->setPosition(frame->getContentSize().width / 2, frame->getContentSize().height / 2);
     frame->addChild(icon);
   }
-  AddLabel(panel, ItemName(name), 32, eng::Vec2(200.f, size.height - 95.f), eng::Vec2(0.f, 0.5f));
-  AddLabel(panel, Loc("inventory") + std::to_string(Workshop::Held(name)), 24, eng::Vec2(200.f, size.height - 145.f),
+  InkLabel(panel, ItemName(name), 32, eng::Vec2(200.f, size.height - 95.f), eng::Vec2(0.f, 0.5f));
+  InkLabel(panel, Loc("inventory") + std::to_string(Workshop::Held(name)), 24, eng::Vec2(200.f, size.height - 145.f),
            eng::Vec2(0.f, 0.5f));
   auto* coin = eng::ui::Button::create("ui/coin_01.png");
   coin->setName(name);
@@ -265,8 +258,8 @@ void CraftingScene::itemInfoCallback(const std::string& name) {
   coin->setPosition(eng::Vec2(90.f, 215.f));
   OnTap(coin, [this, name] { itemInfoCallback(name); });
   panel->addChild(coin, 1);
-  AddLabel(panel, std::to_string(ItemNumber(name, "gold")), 30, eng::Vec2(125.f, 215.f), eng::Vec2(0.f, 0.5f));
-  AddLabel(panel, BonusLine(name), 30, eng::Vec2(size.width / 2, 160.f));
+  InkLabel(panel, std::to_string(ItemNumber(name, "gold")), 30, eng::Vec2(125.f, 215.f), eng::Vec2(0.f, 0.5f));
+  InkLabel(panel, BonusLine(name), 30, eng::Vec2(size.width / 2, 160.f));
   eng::ui::Button* sell = MakeCaptionButton("ui/ui_board_s.png", Loc("Sell Item"), 24);
   sell->setName("sell_" + name);
   sell->setOpacity(200);
@@ -294,14 +287,14 @@ void CraftingScene::ShowEquip() {
   }
   eng::ui::ImageView* panel = OpenPanel(kEquipPanel, [this] { ShowEquip(); });
   const eng::Size size = panel->getContentSize();
-  AddLabel(panel, Loc("show_equip"), 36, eng::Vec2(size.width / 2, size.height - 50.f));
+  InkLabel(panel, Loc("show_equip"), 36, eng::Vec2(size.width / 2, size.height - 50.f));
   for (int row = 0; row < 3; ++row) AddEquipRow(panel, row);
 }
 
 void CraftingScene::AddEquipRow(eng::Node* panel, int row) {
   const EquipRow& info = kEquipRows[row];
   const float y = panel->getContentSize().height - 130.f - static_cast<float>(row) * 70.f;
-  AddLabel(panel, Loc(info.labelKey) + " :", 20, eng::Vec2(60.f, y), eng::Vec2(0.f, 0.5f));
+  InkLabel(panel, Loc(info.labelKey) + " :", 20, eng::Vec2(60.f, y), eng::Vec2(0.f, 0.5f));
   const std::string worn = DataStore::GetInstance()->GetValue(std::string("equip_") + info.slot);
   if (worn.empty()) return;
   if (eng::Sprite* icon = eng::Sprite::create("ui/craft/" + worn + ".png")) {
@@ -309,7 +302,7 @@ void CraftingScene::AddEquipRow(eng::Node* panel, int row) {
     icon->setPosition(230.f, y);
     panel->addChild(icon, 1);
   }
-  AddLabel(panel, ItemName(worn), 20, eng::Vec2(270.f, y), eng::Vec2(0.f, 0.5f));
+  InkLabel(panel, ItemName(worn), 20, eng::Vec2(270.f, y), eng::Vec2(0.f, 0.5f));
   eng::ui::Button* details = SizedButton("ui/ui_ch_05.png", Loc("show_desc_item"), 20, eng::Size(150.f, 50.f));
   details->setName(std::string("desc_") + info.slot);
   details->setPosition(eng::Vec2(panel->getContentSize().width - 120.f, y));
@@ -317,7 +310,7 @@ void CraftingScene::AddEquipRow(eng::Node* panel, int row) {
     if (eng::Node* old = panel->getChildByName("desc")) old->removeFromParentAndCleanup(true);
     const std::string text = Loc(info.descKey) + "\n" + Loc("name") + " : " + ItemName(worn) + "\n" +
                              Loc("damage_increase") + " : " + std::to_string(ItemNumber(worn, "damage"));
-    eng::Label* desc = AddLabel(panel, text, 18, eng::Vec2(panel->getContentSize().width / 2, 70.f));
+    eng::Label* desc = InkLabel(panel, text, 18, eng::Vec2(panel->getContentSize().width / 2, 70.f));
     if (desc) desc->setName("desc");
   });
   panel->addChild(details, 1);

@@ -5,6 +5,7 @@
 #include "NewAutoreleased.h"
 #include "SceneFlow.h"
 #include "SceneWithLayer.h"
+#include "ScreenFurniture.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/AudioEngine.h"
@@ -39,15 +40,6 @@ eng::ui::Button* AddButton(eng::Node* parent, const std::string& picture, const 
   button->addTouchEventListener(handler);
   parent->addChild(button);
   return button;
-}
-
-eng::Label* AddText(eng::Node* parent, const std::string& text, float size, const eng::Vec2& at) {
-  eng::Label* label = eng::Label::createWithTTF(text, DataStore::GetInstance()->fontName, size);
-  if (!label) return nullptr;
-  label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-  label->setPosition(at);
-  parent->addChild(label);
-  return label;
 }
 
 void AddSkeleton(eng::Node* parent, const std::string& base, const std::string& animation, const eng::Vec2& at,
@@ -155,7 +147,7 @@ void HelloWorld::AddArt() {
 
 void HelloWorld::AddNotice() {
   const float width = eng::Director::getInstance()->getVisibleSize().width;
-  AddText(this, DataStore::GetInstance()->GetLocText("warn_local_data"), 16, eng::Vec2(width / 2, 20));
+  AddLabel(this, DataStore::GetInstance()->GetLocText("warn_local_data"), 16, eng::Vec2(width / 2, 20));
 }
 
 void HelloWorld::startGameCallback(eng::Ref*) {
@@ -202,7 +194,7 @@ void HelloWorld::ShowConfig(bool toggle) {
   panel->setTag(kCoverTag);
   addChild(panel, 1000, "config");
   const eng::Size size = panel->getContentSize();
-  AddText(panel, DataStore::GetInstance()->GetLocText("config"), 26, eng::Vec2(size.width / 2, size.height - 50));
+  AddLabel(panel, DataStore::GetInstance()->GetLocText("config"), 26, eng::Vec2(size.width / 2, size.height - 50));
   eng::ui::Button* close = eng::ui::Button::create("ui/ui_x.png");
   const eng::Size half(close->getContentSize().width / 2, close->getContentSize().height / 2);
   close->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
@@ -224,7 +216,7 @@ void HelloWorld::AddSwitch(eng::Node* panel, const SwitchLook& look, float x) {
   eng::ui::Button* button = AddButton(panel, on ? look.onPicture : look.offPicture, eng::Vec2(x, 150), 180,
                                       [this](eng::Ref* sender, TouchType type) { volumeCallback(sender, type); });
   button->setName(look.key);
-  AddText(button, store->GetLocText(on ? look.onCaption : look.offCaption), 16, eng::Vec2(40, -30));
+  AddLabel(button, store->GetLocText(on ? look.onCaption : look.offCaption), 16, eng::Vec2(40, -30));
 }
 
 void HelloWorld::volumeCallback(eng::Ref* sender, TouchType type) {

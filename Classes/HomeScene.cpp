@@ -62,14 +62,11 @@ float Uniform() { return static_cast<float>(lrand48()) / kRandomUnit; }
 // Odd draw: facing right.
 b2Vec2 RandomFacing() { return lrand48() % 2 == 1 ? b2Vec2(1.f, 0.f) : b2Vec2(-1.f, 0.f); }
 
-eng::Label* AddLabel(eng::Node* parent, const std::string& text, float size, const eng::Vec2& at) {
-  eng::Label* label = eng::Label::createWithTTF(text, Store()->fontName, size, eng::Size::ZERO,
-                                                eng::TextHAlignment::CENTER);
+eng::Label* OutlinedLabel(eng::Node* parent, const std::string& text, float size, const eng::Vec2& at) {
+  eng::Label* label = AddLabel(parent, text, size, at);
   if (!label) return nullptr;
+  label->setHorizontalAlignment(eng::TextHAlignment::CENTER);
   label->enableOutline(eng::Color4B::BLACK, 1);
-  label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-  label->setPosition(at);
-  parent->addChild(label);
   return label;
 }
 
@@ -194,7 +191,7 @@ void HomeScene::AddStatusBar() {
   const float top = eng::Director::getInstance()->getVisibleSize().height;
   const float barLeft = AddLevelPanel(top) + 10.f;
   const int level = Store()->GetValueInt("team_level");
-  levelLabel = AddLabel(uiLayer, "Lv : " + std::to_string(level), 30, eng::Vec2(barLeft + 10.f, top - 35.f));
+  levelLabel = OutlinedLabel(uiLayer, "Lv : " + std::to_string(level), 30, eng::Vec2(barLeft + 10.f, top - 35.f));
   if (levelLabel) levelLabel->setAnchorPoint(eng::Vec2(0.f, 0.5f));
   AddExpBar(eng::Vec2(barLeft, top - 85.f), Store()->GetValueInt("team_exp"), ExpNeeded(level));
   currency_ = AddCurrencyBars(uiLayer, 390.f, 630.f);
@@ -235,7 +232,7 @@ void HomeScene::AddExpBar(const eng::Vec2& leftMiddle, int exp, int need) {
     uiLayer->addChild(backing);
   }
   uiLayer->addChild(expBar);
-  expLabel = AddLabel(expBar, std::to_string(exp) + " / " + std::to_string(need), 18,
+  expLabel = OutlinedLabel(expBar, std::to_string(exp) + " / " + std::to_string(need), 18,
                       eng::Vec2(size.width / 2, size.height / 2));
 }
 
@@ -270,7 +267,7 @@ void HomeScene::AddScreenButtons() {
     uiLayer->addChild(button);
     // A child of the button, so it hides with it; y = 25 on the screen.
     const eng::Size size = button->getContentSize();
-    AddLabel(button, Store()->GetLocText(door.caption), 30,
+    OutlinedLabel(button, Store()->GetLocText(door.caption), 30,
              eng::Vec2(size.width / 2, size.height / 2 - (kButtonRowY - kCaptionY)));
   }
 }

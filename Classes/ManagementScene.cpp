@@ -12,6 +12,7 @@
 #include "NewAutoreleased.h"
 #include "SceneFlow.h"
 #include "SceneWithLayer.h"
+#include "ScreenFurniture.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -71,14 +72,10 @@ std::string SenderName(eng::Ref* sender) {
   return node ? node->getName() : std::string();
 }
 
-eng::Label* AddLabel(eng::Node* parent, const std::string& text, float size, const eng::Vec2& at,
-                     const eng::Vec2& anchor = eng::Vec2(0.5f, 0.5f)) {
-  eng::Label* label = eng::Label::createWithTTF(text, Store()->fontName, size);
-  if (!label) return nullptr;
-  label->setAnchorPoint(anchor);
-  label->setPosition(at);
-  label->enableOutline(eng::Color4B::BLACK, 1);
-  parent->addChild(label);
+eng::Label* OutlinedLabel(eng::Node* parent, const std::string& text, float size, const eng::Vec2& at,
+                          const eng::Vec2& anchor = eng::Vec2(0.5f, 0.5f)) {
+  eng::Label* label = AddLabel(parent, text, size, at, anchor);
+  if (label) label->enableOutline(eng::Color4B::BLACK, 1);
   return label;
 }
 
@@ -131,7 +128,7 @@ bool ManagementScene::init() {
     }
     addChild(background, 0);
   }
-  AddLabel(this, Loc("Manage Party"), 42, eng::Vec2(visible.width / 2, visible.height - 40));
+  OutlinedLabel(this, Loc("Manage Party"), 42, eng::Vec2(visible.width / 2, visible.height - 40));
   AddBackButton(this, [this] { menuBackCallback(nullptr, TouchType::ENDED); });
   bars = AddCurrencyBars(this);
   if (eng::Sprite* panel = eng::Sprite::create("ui/ui_big_panel.png")) {
@@ -250,7 +247,7 @@ void ManagementScene::DecorateCard(eng::ui::Button* card) {
   figure->setPosition(middle, rows.figureY);
   figure->setTag(kDecorated);
   card->addChild(figure, 1000);
-  AddLabel(card, Roster::DisplayName(actual) + CardSuffix(id), 14, eng::Vec2(middle, rows.nameY));
+  OutlinedLabel(card, Roster::DisplayName(actual) + CardSuffix(id), 14, eng::Vec2(middle, rows.nameY));
   if (Roster::IsOwned(id)) return;
   const int gold = EntryInt(id, "gold");
   const int price = EntryInt(id, "price");
@@ -382,7 +379,7 @@ void ManagementScene::AddStory(const std::string& id, const std::string& actualI
     icon->setPosition(eng::Vec2(185.f, 460.f) - origin);
     charSkeleton->addChild(icon, 10);
   }
-  if (eng::Label* name = AddLabel(charSkeleton, Roster::DisplayName(actualId), 42, eng::Vec2(300.f, 510.f) - origin,
+  if (eng::Label* name = OutlinedLabel(charSkeleton, Roster::DisplayName(actualId), 42, eng::Vec2(300.f, 510.f) - origin,
                                   eng::Vec2(0.f, 0.5f))) {
     name->setName("name");
   }
@@ -401,7 +398,7 @@ void ManagementScene::AddStatRows(const std::string& id, bool partyLayout) {
     bar->setAnchorPoint(eng::Vec2(0.f, 0.5f));
     bar->setPosition(at);
     charSkeleton->addChild(bar, 10);
-    if (eng::Label* value = AddLabel(bar, row.value, row.fontSize, eng::Vec2(60.f, bar->getContentSize().height / 2),
+    if (eng::Label* value = OutlinedLabel(bar, row.value, row.fontSize, eng::Vec2(60.f, bar->getContentSize().height / 2),
                                      eng::Vec2(0.f, 0.5f))) {
       value->setName("value");
     }

@@ -63,12 +63,7 @@ std::string WaveText(int stage, const char* field) {
 bool StageUnlocked(int stage) { return Store()->GetValue(std::to_string(stage)) == "unlocked"; }
 
 eng::Label* Text(eng::Node* parent, const std::string& text, float size, const eng::Vec2& at, const eng::Vec2& anchor) {
-  eng::Label* label = eng::Label::createWithTTF(text, Store()->fontName, size);
-  if (!label) return nullptr;
-  label->setAnchorPoint(anchor);
-  label->setPosition(at);
-  parent->addChild(label, 1);
-  return label;
+  return AddLabel(parent, text, size, at, anchor, 1);
 }
 
 // A caption over a button's picture: outlined so it reads over any picture, wrapped to its width.

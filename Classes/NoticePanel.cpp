@@ -31,12 +31,8 @@ constexpr float kTextLeft = 380.f;
 DataStore* Store() { return DataStore::GetInstance(); }
 
 eng::Label* Text(eng::Node* parent, const std::string& text, float size, const eng::Vec2& at, const eng::Vec2& anchor) {
-  eng::Label* label = eng::Label::createWithTTF(text, Store()->fontName, size);
-  if (!label) return nullptr;
-  label->setTextColor(kInk);
-  label->setAnchorPoint(anchor);
-  label->setPosition(at);
-  parent->addChild(label);
+  eng::Label* label = AddLabel(parent, text, size, at, anchor);
+  if (label) label->setTextColor(kInk);
   return label;
 }
 

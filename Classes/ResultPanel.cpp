@@ -2,6 +2,7 @@
 
 #include "DataStore.h"
 #include "GameScene.h"
+#include "ScreenFurniture.h"
 #include "TextFit.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -28,12 +29,8 @@ constexpr float kDefeatButtonScale = 0.9f;
 eng::Size Visible() { return eng::Director::getInstance()->getVisibleSize(); }
 
 eng::Label* Text(eng::Node* parent, const std::string& text, float size, const eng::Vec2& at, const eng::Vec2& anchor) {
-  eng::Label* label = eng::Label::createWithTTF(text, DataStore::GetInstance()->fontName, size);
-  if (!label) return nullptr;
-  label->enableOutline(eng::Color4B::BLACK, 1);
-  label->setAnchorPoint(anchor);
-  label->setPosition(at);
-  parent->addChild(label, ResultPanel::kTextDepth);
+  eng::Label* label = AddLabel(parent, text, size, at, anchor, ResultPanel::kTextDepth);
+  if (label) label->enableOutline(eng::Color4B::BLACK, 1);
   return label;
 }
 

@@ -163,6 +163,16 @@ MsgDlg* AskQuestion(eng::Node* parent, const std::string& message, std::function
   return dialog;
 }
 
+eng::Label* AddLabel(eng::Node* parent, const std::string& text, float size, const eng::Vec2& at, const eng::Vec2& anchor,
+                     int depth) {
+  eng::Label* label = eng::Label::createWithTTF(text, DataStore::GetInstance()->fontName, size);
+  if (!label) return nullptr;
+  label->setAnchorPoint(anchor);
+  label->setPosition(at);
+  if (parent) parent->addChild(label, depth);
+  return label;
+}
+
 eng::Sprite* AddPicture(eng::Node* parent, const std::string& file, const eng::Vec2& anchor, const eng::Vec2& at,
                         int depth) {
   eng::Sprite* sprite = eng::Sprite::create(file);

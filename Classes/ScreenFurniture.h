@@ -72,5 +72,10 @@ MsgDlg* AskQuestion(eng::Node* parent, const std::string& message, std::function
 
 // A picture with its anchor at a point of parent; an empty sprite stands in for a missing file,
 // so a screen's layout still holds.
+// A text in the game font with its anchor at a point of parent; null when the font cannot draw it.
+// Screens add their own colour or outline.
+eng::Label* AddLabel(eng::Node* parent, const std::string& text, float size, const eng::Vec2& at,
+                     const eng::Vec2& anchor = eng::Vec2(0.5f, 0.5f), int depth = 0);
+
 eng::Sprite* AddPicture(eng::Node* parent, const std::string& file, const eng::Vec2& anchor, const eng::Vec2& at,
                         int depth = 0);

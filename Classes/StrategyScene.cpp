@@ -173,15 +173,6 @@ std::vector<Line> PanelLines(const Panel& panel, float& iconY) {
   return {{Loc(name), 78.f, 24.f}, {Loc("inventory") + std::to_string(stock), 128.f, 20.f}};
 }
 
-eng::Label* AddText(eng::Node* parent, const std::string& text, float size, const eng::Vec2& at, int depth = 0) {
-  eng::Label* label = eng::Label::createWithTTF(text, Store()->fontName, size);
-  if (!label) return nullptr;
-  label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-  label->setPosition(at);
-  parent->addChild(label, depth);
-  return label;
-}
-
 void ShowMessage(eng::Node* scene, const std::string& key) { ShowScreenMessage(scene, Loc(key)); }
 
 // The first "\n" written as two characters becomes a line break; later ones stay.
@@ -273,7 +264,7 @@ void StrategyScene::AddPanel(int index, float panelWidth) {
 
   const float middle = panelWidth / 2;
   float iconY = 0.f;
-  for (const Line& line : PanelLines(panel, iconY)) AddText(button, line.text, line.size, eng::Vec2(middle, line.y), 1);
+  for (const Line& line : PanelLines(panel, iconY)) AddLabel(button, line.text, line.size, eng::Vec2(middle, line.y), eng::Vec2(0.5f, 0.5f), 1);
   eng::Sprite* icon = eng::Sprite::create(panel.icon);
   icon->setPosition(middle, iconY);
   button->addChild(icon, 10000);
