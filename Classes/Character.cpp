@@ -7,6 +7,7 @@
 #include <limits>     // the nearest-target search
 #include <sstream>    // the boss bar's number
 
+#include "AttackEvents.h"
 #include "DataStore.h"
 #include "Effect.h"
 #include "EnemyCharacter.h"
@@ -31,55 +32,6 @@ namespace {
 constexpr float kStillThreshold = 0.00001f;
 constexpr int kLaserPulseTag = 7301;
 
-enum class ShotBlend { Skeleton, Additive, Premultiplied };
-
-// Attack events that fire a projectile at the target.
-struct ShotEvent {
-  const char* event;
-  const char* projectile;
-  int kind;
-  float speed;
-  ShotBlend blend;
-};
-
-constexpr ShotEvent kShotEvents[] = {
-    {"electronic", "electronic", 4, 3000.f, ShotBlend::Additive},
-    {"scary_smoke", "darkball", 7, 3000.f, ShotBlend::Skeleton},
-    {"boom", "fireball", 8, 2000.f, ShotBlend::Additive},
-    {"windball", "windball", 9, 2000.f, ShotBlend::Additive},
-    {"tonado", "windball", 9, 2000.f, ShotBlend::Additive},
-    {"ice_rocket", "ice_rocket", 10, 2000.f, ShotBlend::Premultiplied},
-    {"ice", "ice_rocket", 10, 2000.f, ShotBlend::Premultiplied},
-    {"bubbles", "bubble", 17, 2000.f, ShotBlend::Additive},
-    {"wave", "waterball", 18, 2000.f, ShotBlend::Premultiplied},
-    {"boomball", "effectball", 21, 2000.f, ShotBlend::Premultiplied},
-    {"boomball_magic", "blueball", 22, 2000.f, ShotBlend::Premultiplied},
-    {"waves", "waterball", 23, 2000.f, ShotBlend::Premultiplied},
-    {"snow", "ice_rocket", 25, 2000.f, ShotBlend::Premultiplied},
-    {"circle", "windball", 24, 2000.f, ShotBlend::Premultiplied},
-    {"boombig", "fireball", 11, 2000.f, ShotBlend::Skeleton},
-    {"bone", "bone", 1, 3000.f, ShotBlend::Skeleton},
-    {"bomb", "bomb", 15, 400.f, ShotBlend::Skeleton},
-    {"bean", "bean", 1, 3000.f, ShotBlend::Skeleton},
-    {"waterball", "waterball", 5, 3000.f, ShotBlend::Additive},
-    {"waterup", "waterball", 13, 3000.f, ShotBlend::Additive},
-    {"waterdragon", "waterball", 12, 3000.f, ShotBlend::Additive},
-    {"poisonboom", "darkball", 14, 3000.f, ShotBlend::Additive},
-};
-
-// Attack events that strike the target at once under an effect of the same name.
-struct InstantEvent {
-  const char* event;
-  ShotBlend blend;
-};
-
-constexpr InstantEvent kInstantEvents[] = {
-    {"tonado_fire", ShotBlend::Premultiplied}, {"plants", ShotBlend::Premultiplied},
-    {"fire_ash", ShotBlend::Additive},         {"ghost", ShotBlend::Premultiplied},
-    {"quake", ShotBlend::Premultiplied},       {"boomex", ShotBlend::Premultiplied},
-    {"boomviolet", ShotBlend::Premultiplied},  {"whirlpool", ShotBlend::Premultiplied},
-};
-
 const eng::BlendFunc& BlendOf(ShotBlend blend) {
   return blend == ShotBlend::Additive ? eng::BlendFunc::ADDITIVE : eng::BlendFunc::ALPHA_PREMULTIPLIED;
 }
@@ -90,14 +42,6 @@ float ItemStat(const std::string& itemId, const char* stat) {
   const rapidjson::Value& items = TableMember(DataStore::GetInstance()->itemDoc, "item");
   const rapidjson::Value& item = TableMember(items, itemId.c_str());
   return static_cast<float>(TableNumber(TableMember(item, stat)).value_or(0.0));
-}
-
-// The save key of the weapon a class wields, or null.
-const char* WeaponKey(const std::string& className) {
-  if (className == "melee") return "equip_melee";
-  if (className == "archer") return "equip_range";
-  if (className == "wizard") return "equip_wizard";
-  return nullptr;
 }
 
 // A NaN velocity would poison the body; it is reported and zeroed instead.
@@ -169,7 +113,7 @@ void Character::updateData(const CharacterInfo& info, bool inBattle) {
   maxHp = hp = entry.hp + entry.hp * store->hpGrowth * levelsGained;
   damage = entry.damage + entry.damage * store->damageGrowth * levelsGained;
   if (isPlayer) {
-    const char* weaponKey = WeaponKey(entry.className);
+    const char* weaponKey = WeaponKey(entry.characterClass);
     std::string weapon = weaponKey ? store->GetValue(weaponKey) : "";
     if (!weapon.empty()) damage += ItemStat(weapon, "damage");
     std::string armour = store->GetValue("equip_armor");
@@ -179,7 +123,7 @@ void Character::updateData(const CharacterInfo& info, bool inBattle) {
       hp += armourHp;
     }
   }
-  attackRange = entry.className == "archer" ? entry.attackRange * 0.5f : entry.attackRange;
+  attackRange = entry.characterClass == CharacterClass::Archer ? entry.attackRange * 0.5f : entry.attackRange;
   attackInterval = baseAttackInterval = entry.attackSpeed;
   knockbackChance = entry.knockback;
   if (inBattle) SetSpeed(speedFactor);
@@ -324,17 +268,19 @@ void Character::move(float dt) {
       const b2Vec2 targetPos = target->body->GetPosition();
       moveDir = targetPos - own;
       length = moveDir.Length();
-      const std::string& ownClass = Entry().className;
-      if (ownClass == "melee" || (ownClass == "flying" && target->Entry().className == "flying")) {
+      const CharacterClass ownClass = Entry().characterClass;
+      if (ownClass == CharacterClass::Melee ||
+          (ownClass == CharacterClass::Flying && target->Entry().characterClass == CharacterClass::Flying)) {
         if (length > 3.f) goal = targetPos;
-      } else if (ownClass == "flying") {
+      } else if (ownClass == CharacterClass::Flying) {
         // Flyers hover over ground targets.
         if (length > 7.f) {
           goal = b2Vec2(targetPos.x, targetPos.y + zOffset / kPixelsPerMetre);
         } else {
           step = 0.f;
         }
-      } else if (ownClass == "wizard" || ownClass == "archer" || ownClass == "healer") {
+      } else if (ownClass == CharacterClass::Wizard || ownClass == CharacterClass::Archer ||
+                 ownClass == CharacterClass::Healer) {
         if (length > attackRange / kPixelsPerMetre) goal = targetPos;
       }
     }
@@ -446,7 +392,7 @@ eng::Vec2 Character::GetFirePos() const {
 void Character::initUI(float) {
   if (name == "butterfly") return;
   GameSingleton* game = GameSingleton::GetInstance();
-  if (Entry().className == "flying") {
+  if (Entry().characterClass == CharacterClass::Flying) {
     zOffset = 200.f;
   } else if (game->battleLayer) {
     Effect* dust = game->PullCachedEffect("dust", getPosition(), true, eng::BlendFunc::ALPHA_PREMULTIPLIED);
@@ -597,44 +543,43 @@ void Character::attack(float) {
 
 void Character::onAnimationEvent(const std::string&, const eng::SkeletonEvent& event) {
   const std::string& eventName = event.name;
-  if (eventName == "lightning") return lightningStrikes();
-  if (eventName == "heal_all") return healAll();
-  if (eventName == "fire" || eventName == "multi_fire") return fire(eventName == "multi_fire");
+  const std::optional<AttackAction> action = FindAttackAction(eventName);
+  if (action == AttackAction::Lightning) return lightningStrikes();
+  if (action == AttackAction::HealAll) return healAll();
+  if (action == AttackAction::Fire || action == AttackAction::MultiFire) return fire(action == AttackAction::MultiFire);
   Character* target = Target();
   if (!target) return;
-  if (eventName == "hit") {
+  if (action == AttackAction::Hit) {
     ShowEffect("hit", target->getPosition(), eng::BlendFunc::ADDITIVE, 1.f);
     target->doDamage(damage, this);
     target->targetId = id;
     return;
   }
-  if (eventName == "flame") return dragonFlame(target);
-  if (eventName == "heal") {
+  if (action == AttackAction::Flame) return dragonFlame(target);
+  if (action == AttackAction::Heal) {
     ShowEffectOn("heal", target, 0.5f);
     target->doDamage(-damage, this);
     return;
   }
-  if (eventName == "proj") {
+  if (action == AttackAction::NamedShot) {
     // The event's definition names the projectile; a key's own string only stands in for none.
     const std::string& projectile =
         event.definitionStringValue.empty() ? event.stringValue : event.definitionStringValue;
     if (projectile.empty()) {
-      eng::logWarn("%s: a \"proj\" event names no projectile", name.c_str());
+      eng::logWarn("%s: a \"%s\" event names no projectile", name.c_str(), kNamedProjectileEvent);
       return;
     }
-    return shoot(targetId, projectile, projectile == "darkball" ? 7 : 1, 2000.f, nullptr);
+    const ProjectileKind kind = projectile == "darkball" ? ProjectileKind::Darkball : ProjectileKind::Fireball;
+    return shoot(targetId, projectile, kind, 2000.f, nullptr);
   }
-  for (const ShotEvent& shot : kShotEvents) {
-    if (eventName != shot.event) continue;
-    const eng::BlendFunc* blend = shot.blend == ShotBlend::Skeleton ? nullptr : &BlendOf(shot.blend);
-    return shoot(targetId, shot.projectile, shot.kind, shot.speed, blend);
+  if (const ShotEvent* shot = FindShotEvent(eventName)) {
+    const eng::BlendFunc* blend = shot->blend == ShotBlend::Skeleton ? nullptr : &BlendOf(shot->blend);
+    return shoot(targetId, shot->projectile, shot->kind, shot->speed, blend);
   }
-  for (const InstantEvent& instant : kInstantEvents) {
-    if (eventName == instant.event) return instantHit(target, eventName, BlendOf(instant.blend));
-  }
+  if (const InstantEvent* instant = FindInstantEvent(eventName)) instantHit(target, eventName, BlendOf(instant->blend));
 }
 
-void Character::shoot(int shotTargetId, const std::string& projectileName, int kind, float speed,
+void Character::shoot(int shotTargetId, const std::string& projectileName, ProjectileKind kind, float speed,
                       const eng::BlendFunc* blend) {
   Audio()->playEffect("sound/flame_arrow.mp3", false, 1.f, 0.f, 0.5f);
   Projectile* shot = Projectile::create(isPlayer, GetFirePos(), shotTargetId, id, projectileName, damage, speed);
@@ -666,15 +611,15 @@ void Character::fire(bool multi) {
   int shotTargetId = multi ? NextMultiFireTarget() : targetId;
   auto* target = dynamic_cast<Character*>(FindGameObject(shotTargetId));
   if (!target) return;
-  const std::string& ownClass = Entry().className;
-  if (ownClass == "wizard") {
-    shoot(shotTargetId, "fireball", 1, 3000.f, nullptr);
-  } else if (ownClass == "healer") {
+  const CharacterClass ownClass = Entry().characterClass;
+  if (ownClass == CharacterClass::Wizard) {
+    shoot(shotTargetId, "fireball", ProjectileKind::Fireball, 3000.f, nullptr);
+  } else if (ownClass == CharacterClass::Healer) {
     ShowEffectOn("heal", target, 0.5f);
     target->doDamage(-damage, this);
-  } else if (ownClass == "archer") {
+  } else if (ownClass == CharacterClass::Archer) {
     Audio()->playEffect("sound/arrow.mp3", false, 1.f, 0.f, 0.5f);
-    shoot(shotTargetId, "arrow", 0, 4000.f, nullptr);
+    shoot(shotTargetId, "arrow", ProjectileKind::Arrow, 4000.f, nullptr);
   }
 }
 
@@ -724,10 +669,10 @@ void Character::doDamage(float amount, Character* attacker) {
   if (isPlayer) {
     for (PlayerCharacter* player : game->listPlayer) player->searchMisses = 0;
   }
-  if (attacker && Entry().className == "flying") {
-    const std::string& attackerClass = attacker->Entry().className;
-    if (attackerClass == "melee") amount *= 0.5f;
-    if (attackerClass == "archer") amount *= 1.5f;
+  if (attacker && Entry().characterClass == CharacterClass::Flying) {
+    const CharacterClass attackerClass = attacker->Entry().characterClass;
+    if (attackerClass == CharacterClass::Melee) amount *= 0.5f;
+    if (attackerClass == CharacterClass::Archer) amount *= 1.5f;
   }
   if (amount > 0.f && amount < 0.001f) amount = 0.f;
   showDamageNumber(amount);

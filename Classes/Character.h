@@ -9,6 +9,7 @@
 
 #include "CharacterInfo.h"
 #include "GameObject.h"
+#include "ProjectileKind.h"
 
 namespace eng {
 class Label;
@@ -138,7 +139,8 @@ class Character : public GameObject {
 
  private:
   void onAnimationEvent(const std::string& animationName, const eng::SkeletonEvent& event);
-  void shoot(int shotTargetId, const std::string& projectileName, int kind, float speed, const eng::BlendFunc* blend);
+  void shoot(int shotTargetId, const std::string& projectileName, ProjectileKind kind, float speed,
+             const eng::BlendFunc* blend);
   void instantHit(Character* target, const std::string& effectName, const eng::BlendFunc& blend);
   void fire(bool multi);
   void dragonFlame(Character* target);

@@ -1,10 +1,12 @@
 // The values of one character-table entry that the battle reads, read once per object.
 #pragma once
 
-#include <string>  // class and art names
+#include <string>  // art names
+
+#include "CharacterClass.h"
 
 struct CharacterEntry {
-  std::string className;  // "melee", "archer", "wizard", "healer", "flying", "statue", ...
+  CharacterClass characterClass = CharacterClass::None;
   float hp = 0.f;
   float damage = 0.f;
   float attackSpeed = 1.f;

@@ -51,27 +51,10 @@ const char* DropItem::EffectName(EType type) {
 }
 
 void DropItem::InitPhysics(const eng::Vec2& position) {
-  b2BodyDef def;
-  def.type = b2_dynamicBody;
-  def.position.Set(position.x / kPixelsPerMetre, position.y / kPixelsPerMetre);
-  def.fixedRotation = true;
-  def.bullet = false;
-  def.linearDamping = 1.f;
-  def.gravityScale = 0.f;
-  if (!CreateBody(def)) return;
-
-  b2CircleShape shape;
-  shape.m_radius = kDropRadiusMetres;
-  b2FixtureDef fixtureDef;
-  fixtureDef.shape = &shape;
-  fixtureDef.density = 1.f;
-  fixtureDef.friction = 0.0000001f;
-  fixtureDef.restitution = 0.f;
-  fixtureDef.filter.categoryBits = CAT_DROP;
-  fixtureDef.filter.maskBits = CollisionMask::DROP;
-  fixture = body->CreateFixture(&fixtureDef);
-  setB2Body(body);
-  setPTMRatio(kPixelsPerMetre);
+  b2Filter filter;
+  filter.categoryBits = CAT_DROP;
+  filter.maskBits = CollisionMask::DROP;
+  if (!CreateCircleBody(position, {.linearDamping = 1.f, .radiusMetres = kDropRadiusMetres, .filter = filter})) return;
   // Slides out sideways and slows down.
   body->SetLinearVelocity(b2Vec2(drand48() < 0.5 ? 3.f : -3.f, 0.f));
 }

@@ -51,14 +51,14 @@ void EnemyCharacter::initData() {
   attackRange = entry.attackRange;
   attackInterval = 2.f * entry.attackSpeed;
   moveSpeed = baseMoveSpeed = entry.speed * 3.f;
-  if (entry.className == "wizard") {
+  if (entry.characterClass == CharacterClass::Wizard) {
     attackInterval /= 1.5f;
     damage *= 1.5f;
-  } else if (entry.className == "archer") {
+  } else if (entry.characterClass == CharacterClass::Archer) {
     attackInterval /= 1.5f;
   }
-  if (entry.className == "archer" || entry.className == "wizard") attackRange *= 0.5f;
-  if (entry.className == "melee") attackRange *= 1.5f;
+  if (entry.characterClass == CharacterClass::Archer || entry.characterClass == CharacterClass::Wizard) attackRange *= 0.5f;
+  if (entry.characterClass == CharacterClass::Melee) attackRange *= 1.5f;
   baseAttackInterval = attackInterval;
   StartAttackTimer();
   DataStore* store = DataStore::GetInstance();

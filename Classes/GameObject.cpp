@@ -19,10 +19,20 @@ std::string TextOf(const rapidjson::Value& entry, const char* key) {
   return TableString(TableMember(entry, key)).value_or("");
 }
 
+// An entry naming no class the battle knows plays as one without a class.
+CharacterClass ClassOf(const std::string& name, const rapidjson::Value& entry) {
+  const std::string text = TextOf(entry, "class");
+  const std::optional<CharacterClass> parsed = ParseCharacterClass(text);
+  if (!parsed && !text.empty()) {
+    eng::logWarn("datatable/character.json: %s: unknown class \"%s\"", name.c_str(), text.c_str());
+  }
+  return parsed.value_or(CharacterClass::None);
+}
+
 CharacterEntry ReadEntry(const std::string& name) {
   const rapidjson::Value& entry = DataStore::GetInstance()->GetChar(name);
   CharacterEntry out;
-  out.className = TextOf(entry, "class");
+  out.characterClass = ClassOf(name, entry);
   out.hp = NumberOf(entry, "hp", 0.f);
   out.damage = NumberOf(entry, "damage", 0.f);
   out.attackSpeed = NumberOf(entry, "attack_speed", 1.f);
@@ -125,34 +135,46 @@ b2Body* GameObject::CreateBody(const b2BodyDef& def) {
   return body;
 }
 
-void GameObject::InitPhysics(const eng::Vec2& position, CollisionCategory category, float scale) {
-  const CharacterEntry& entry = Entry();
+bool GameObject::CreateCircleBody(const eng::Vec2& position, const CircleBody& circle) {
   b2BodyDef def;
-  def.type = b2_dynamicBody;
+  def.type = circle.type;
   def.position.Set(position.x / kPixelsPerMetre, position.y / kPixelsPerMetre);
   def.fixedRotation = true;
-  def.bullet = true;
+  def.bullet = circle.bullet;
+  def.linearDamping = circle.linearDamping;
   def.gravityScale = 0.f;
-  if (!CreateBody(def)) return;
+  if (!CreateBody(def)) return false;
 
-  radius = entry.size * 0.03125f;
-  bool flying = entry.className == "flying";
-  if (flying) scale *= 1.5f;
   b2CircleShape shape;
-  shape.m_radius = radius * scale * 0.7f;
-  shape.m_p.Set(0.f, radius * 0.5f);
-
+  shape.m_radius = circle.radiusMetres;
+  shape.m_p.Set(0.f, circle.centreYMetres);
   b2FixtureDef fixtureDef;
   fixtureDef.shape = &shape;
-  fixtureDef.friction = 0.0000001f;
+  fixtureDef.density = circle.density;
+  fixtureDef.friction = circle.friction;
   fixtureDef.restitution = 0.f;
-  // Immovable units are heavy, so nobody pushes them aside.
-  fixtureDef.density = (entry.className == "statue" || entry.speed < 0.001f) ? 1000.f : 1.f;
-  fixtureDef.filter = CharacterFilter(category, flying);
+  fixtureDef.filter = circle.filter;
   fixture = body->CreateFixture(&fixtureDef);
-
   setB2Body(body);
   setPTMRatio(kPixelsPerMetre);
+  return true;
+}
+
+void GameObject::InitPhysics(const eng::Vec2& position, CollisionCategory category, float scale) {
+  const CharacterEntry& entry = Entry();
+  const float r = entry.size * 0.03125f;
+  bool flying = entry.characterClass == CharacterClass::Flying;
+  if (flying) scale *= 1.5f;
+  // Immovable units are heavy, so nobody pushes them aside.
+  const bool immovable = entry.characterClass == CharacterClass::Statue || entry.speed < 0.001f;
+  if (!CreateCircleBody(position, {.bullet = true,
+                                   .radiusMetres = r * scale * 0.7f,
+                                   .centreYMetres = r * 0.5f,
+                                   .density = immovable ? 1000.f : 1.f,
+                                   .filter = CharacterFilter(category, flying)})) {
+    return;
+  }
+  radius = r;
   setPosition(position);
 }
 

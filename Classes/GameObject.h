@@ -10,6 +10,7 @@
 #include <box2d/box2d.h>  // bodies and fixtures
 
 #include "CharacterEntry.h"
+#include "CircleBody.h"
 #include "CollisionCategory.h"
 #include "engine/PhysicsSprite.h"
 
@@ -69,6 +70,9 @@ class GameObject : public eng::PhysicsSprite {
  protected:
   // Makes `def` in the world and links it to this object; null (logged) without a world.
   b2Body* CreateBody(const b2BodyDef& def);
+  // A body of one circle fixture at position (battle-layer pixels), which the sprite follows;
+  // false (logged) without a world.
+  bool CreateCircleBody(const eng::Vec2& position, const CircleBody& circle);
   // The skeleton of `path` + ".json" / ".atlas", or null (logged).
   static eng::SkeletonAnimation* LoadSkeleton(const std::string& path, float scale);
   // The body is destroyed and forgotten.

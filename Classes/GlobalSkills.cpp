@@ -22,8 +22,6 @@ namespace {
 constexpr float kFireballSpacing = 40.f;
 constexpr float kFireballFirstX = 400.f;
 constexpr float kFireballSpeed = 3000.f;
-// The meteor's projectile kind: the "fire" explosion.
-constexpr int kMeteorKind = 16;
 const eng::Color3B kStunTint(150, 150, 255);
 
 eng::AudioEngine* Audio() { return eng::AudioEngine::getInstance(); }
@@ -109,7 +107,7 @@ void GlobalSkills::FireFireball(GameScene& scene, int shot) {
   const float aimX = x + static_cast<float>(drand48() - 0.1) * 300.f;
   const float aimY = 250.f + static_cast<float>(drand48() - 0.5) * 300.f;
   fireball->lastTargetPos = b2Vec2(aimX / kPixelsPerMetre, aimY / kPixelsPerMetre);
-  fireball->kind = kMeteorKind;
+  fireball->kind = ProjectileKind::Meteor;
   scene.addChild(fireball);
 }
 

@@ -392,8 +392,8 @@ void HomeScene::SpawnHero(const std::string& id) {
   const float interval = 3.f + static_cast<float>(lrand48() % 10);
   const float delay = 1.f + static_cast<float>(lrand48() % 10);
   hero->schedule([hero](float dt) { hero->RandomMove(dt); }, interval, eng::kRepeatForever, delay, "random_move");
-  const std::string& heroClass = hero->Entry().className;
-  if (heroClass == "archer" || heroClass == "wizard") hero->UpdateAttackSpeed();
+  const CharacterClass heroClass = hero->Entry().characterClass;
+  if (heroClass == CharacterClass::Archer || heroClass == CharacterClass::Wizard) hero->UpdateAttackSpeed();
   if (id == Store()->heroId) MakePlayerWizard(hero);
   addChild(hero);
 }

@@ -11,6 +11,7 @@
 #include "GameSingleton.h"
 #include "Npc.h"
 #include "PlayerCharacter.h"
+#include "SpawnedEnemy.h"
 #include "Spawner.h"
 #include "Statue.h"
 #include "TableField.h"
@@ -424,17 +425,8 @@ void Level::PlaceOpeningEnemies(int heroesPlaced) {
   for (int j = 0; j < heroesPlaced && j < static_cast<int>(openingList_.size()); ++j) {
     const SpawnInfo& info = openingList_[static_cast<size_t>(j)];
     eng::Vec2 position = eng::Vec2(towerX_ - 500.f, 0.f) + SlotPosition(j);
-    EnemyCharacter* enemy = EnemyCharacter::create(info.name, position, info.level, false, info.scale);
+    EnemyCharacter* enemy = CreateSpawnedEnemy(info, position, {.asBoss = false, .holdPosition = true});
     if (!enemy) continue;
-    enemy->moveSpeed = enemy->baseMoveSpeed = info.speed;
-    enemy->baseAttackInterval = enemy->attackInterval;
-    enemy->hp = enemy->maxHp = info.hp;
-    enemy->knockbackChance = info.knockback;
-    enemy->expReward = info.exp;
-    if (info.damage > 0.f) enemy->damage = info.damage;
-    enemy->noKnockback = info.noKnockback;
-    enemy->holdPosition = true;
-    enemy->hpDirty = true;
     battleLayer_->addChild(enemy);
   }
 }

@@ -92,29 +92,18 @@ Npc::Npc() = default;
 
 void Npc::InitPhysics(const eng::Vec2& position, CollisionCategory category) {
   const CharacterEntry& entry = Entry();
-  b2BodyDef def;
-  def.type = entry.className == "statue" ? b2_staticBody : b2_dynamicBody;
-  def.position.Set(position.x / kPixelsPerMetre, position.y / kPixelsPerMetre);
-  def.gravityScale = 0.f;
-  def.fixedRotation = true;
-  if (!CreateBody(def)) return;
-
   float r = entry.size * 3.f / kPixelsPerMetre;
+  b2Filter filter;
+  filter.categoryBits = category;
+  filter.maskBits = CollisionMask::ALL;
+  filter.groupIndex = 0;
+  if (!CreateCircleBody(position, {.type = entry.characterClass == CharacterClass::Statue ? b2_staticBody : b2_dynamicBody,
+                                   .radiusMetres = r,
+                                   .centreYMetres = r / 2.f,
+                                   .filter = filter})) {
+    return;
+  }
   radius = r;
-  b2CircleShape shape;
-  shape.m_radius = r;
-  shape.m_p.Set(0.f, r / 2.f);
-  b2FixtureDef fixtureDef;
-  fixtureDef.shape = &shape;
-  fixtureDef.friction = 1e-7f;
-  fixtureDef.restitution = 0.f;
-  fixtureDef.density = 1.f;
-  fixtureDef.filter.categoryBits = category;
-  fixtureDef.filter.maskBits = CollisionMask::ALL;
-  fixtureDef.filter.groupIndex = 0;
-  fixture = body->CreateFixture(&fixtureDef);
-  setB2Body(body);
-  setPTMRatio(kPixelsPerMetre);
   setPosition(position);
 }
 

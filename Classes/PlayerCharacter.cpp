@@ -95,7 +95,7 @@ void PlayerCharacter::Die() {
 
 void PlayerCharacter::update(float dt) {
   if (marker) marker->setLocalZOrder(getLocalZOrder() - 100);
-  if (!holdPosition && Entry().className == "healer") FindWeakFriend();
+  if (!holdPosition && Entry().characterClass == CharacterClass::Healer) FindWeakFriend();
   move(dt);
   Character::update(dt);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-// Explosion effects by kind; "" for the arrow (0) and the heal (6).
+// Explosion effects by kind, in the kinds' order; "" for the arrow and the heal.
 constexpr const char* kExplosions[] = {
     "",           "fire",       "smallfire",   "fire_circle", "lightning", "waterdrop",      "",
     "scary_smoke", "boom",      "tonado",      "ice",         "boombig",   "waterdragon",    "waterup",
@@ -52,31 +52,17 @@ Projectile::Projectile() {
   scheduleUpdate();
 }
 
-const char* Projectile::ExplosionEffect(int shotKind) {
-  return shotKind >= 0 && shotKind < kKinds ? kExplosions[shotKind] : "";
+const char* Projectile::ExplosionEffect(ProjectileKind shotKind) {
+  const int index = static_cast<int>(shotKind);
+  return index >= 0 && index < kKinds ? kExplosions[index] : "";
 }
 
 void Projectile::InitPhysics(const eng::Vec2& position) {
-  b2BodyDef def;
-  def.type = b2_dynamicBody;
-  def.position.Set(position.x / kPixelsPerMetre, position.y / kPixelsPerMetre);
-  def.fixedRotation = true;
-  def.bullet = true;
-  def.gravityScale = 0.f;
-  if (!CreateBody(def)) return;
-
-  b2CircleShape shape;
-  shape.m_radius = kShotRadiusMetres;
-  b2FixtureDef fixtureDef;
-  fixtureDef.shape = &shape;
-  fixtureDef.density = 0.001f;
-  fixtureDef.friction = 1.f;
-  fixtureDef.restitution = 0.f;
-  fixtureDef.filter.categoryBits = fromPlayer ? CAT_PLAYER_SHOT : CAT_ENEMY_SHOT;
-  fixtureDef.filter.maskBits = fromPlayer ? CollisionMask::PLAYER_SHOT : CollisionMask::ENEMY_SHOT;
-  fixture = body->CreateFixture(&fixtureDef);
-  setB2Body(body);
-  setPTMRatio(kPixelsPerMetre);
+  b2Filter filter;
+  filter.categoryBits = fromPlayer ? CAT_PLAYER_SHOT : CAT_ENEMY_SHOT;
+  filter.maskBits = fromPlayer ? CollisionMask::PLAYER_SHOT : CollisionMask::ENEMY_SHOT;
+  CreateCircleBody(position, {.bullet = true, .radiusMetres = kShotRadiusMetres, .density = 0.001f, .friction = 1.f,
+                              .filter = filter});
 }
 
 void Projectile::InitSprite() {
@@ -127,8 +113,8 @@ void Projectile::Collide(GameObject* other, b2Fixture*, b2Fixture*) {
   if (!other || exploded_ || other->id == shooterId) return;
   auto* character = dynamic_cast<Character*>(other);
   if (!character) return;
-  if (kind == 6) character->doDamage(-shotDamage, Shooter());
-  if (kind == 0) character->doDamage(shotDamage, Shooter());
+  if (kind == ProjectileKind::Heal) character->doDamage(-shotDamage, Shooter());
+  if (kind == ProjectileKind::Arrow) character->doDamage(shotDamage, Shooter());
   Explode(other);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GameObject.h"
+#include "ProjectileKind.h"
 
 class Character;
 
@@ -22,9 +23,9 @@ class Projectile : public GameObject {
   void Explode(GameObject* hit);
   void update(float dt) override;
   // The explosion effect of a kind, or "" for none.
-  static const char* ExplosionEffect(int kind);
+  static const char* ExplosionEffect(ProjectileKind kind);
 
-  int kind = 0;
+  ProjectileKind kind = ProjectileKind::Arrow;
   int targetId = 0;
   int shooterId = 0;
   bool fromPlayer = true;

@@ -1,5 +1,6 @@
 #include "Roster.h"
 
+#include "CharacterClass.h"
 #include "DataStore.h"
 #include "NumberText.h"
 #include "TableField.h"
@@ -56,13 +57,6 @@ bool ListedAfterFormation(const std::string& id, const rapidjson::Value& entry, 
   if (filter == Roster::FilterCostume) return Int(entry, "costume") != 0 && Store()->GetValue("costume") != id;
   if (!ClassMatches(entry, filter)) return false;
   return (Int(entry, "gold") != 0 || owned) && Int(entry, "costume") != 1 && Int(entry, "gacha") != 0;
-}
-
-const char* WeaponKey(const std::string& className) {
-  if (className == "melee") return "equip_melee";
-  if (className == "archer") return "equip_range";
-  if (className == "wizard") return "equip_wizard";
-  return nullptr;
 }
 
 std::string HealthText(const std::string& id, bool owned, const CharacterInfo& info) {
@@ -286,7 +280,7 @@ std::vector<Roster::StatRow> Roster::StatRows(const std::string& id, EFilterChar
 }
 
 float Roster::EquipmentBonus(const std::string& id) {
-  const char* key = WeaponKey(Text(Entry(id), "class"));
+  const char* key = WeaponKey(ParseCharacterClass(Text(Entry(id), "class")).value_or(CharacterClass::None));
   if (!key) return 0.f;
   const std::string item = Store()->GetValue(key);
   if (item.empty()) return 0.f;

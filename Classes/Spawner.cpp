@@ -9,6 +9,7 @@
 #include "EnemyCharacter.h"
 #include "GameObject.h"
 #include "GameSingleton.h"
+#include "SpawnedEnemy.h"
 #include "engine/Log.h"
 
 namespace {
@@ -145,22 +146,12 @@ eng::Vec2 Spawner::ReleasePosition(const SpawnInfo& info, bool bossRule) const {
 EnemyCharacter* Spawner::Release(const SpawnInfo& info, const eng::Vec2& position, bool asBoss) {
   GameSingleton* game = GameSingleton::GetInstance();
   if (!game->battleLayer) return nullptr;
-  EnemyCharacter* enemy = EnemyCharacter::create(info.name, position, info.level, false, info.scale);
+  EnemyCharacter* enemy = CreateSpawnedEnemy(info, position, {.asBoss = asBoss, .holdPosition = false});
   if (!enemy) return nullptr;
-  enemy->moveSpeed = enemy->baseMoveSpeed = info.speed;
-  enemy->baseAttackInterval = enemy->attackInterval;
-  enemy->hp = enemy->maxHp = info.hp;
-  enemy->hpDirty = true;
-  enemy->expReward = info.exp;
-  enemy->noKnockback = info.noKnockback;
-  // A boss takes its table damage even when that is 0; a negative one would heal its targets.
-  if (info.damage > 0.f || (asBoss && info.damage == 0.f)) enemy->damage = info.damage;
-  if (!asBoss) enemy->knockbackChance = info.knockback;
   if (Effect* effect = game->PullCachedEffect("spawn", enemy->getPosition(), false, eng::BlendFunc::ADDITIVE)) {
     effect->setScale(0.25f);
     game->battleLayer->addChild(effect);
   }
-  enemy->holdPosition = false;
   game->battleLayer->addChild(enemy);
   return enemy;
 }

@@ -162,12 +162,15 @@ TEST_F(BattleTest, AWizardWithoutItsPotPictureNeverStartsThePotion) {
 
 TEST_F(BattleTest, ExplosionPicturesByKind) {
   struct Case {
-    int kind;
+    ProjectileKind kind;
     const char* effect;
   };
-  for (Case c : {Case{0, ""}, Case{1, "fire"}, Case{4, "lightning"}, Case{6, ""}, Case{15, "explosion"},
-                 Case{22, "boomball_magic"}, Case{25, "snow"}, Case{26, ""}, Case{-1, ""}}) {
-    EXPECT_STREQ(Projectile::ExplosionEffect(c.kind), c.effect) << c.kind;
+  for (Case c : {Case{ProjectileKind::Arrow, ""}, Case{ProjectileKind::Fireball, "fire"},
+                 Case{ProjectileKind::Electronic, "lightning"}, Case{ProjectileKind::Heal, ""},
+                 Case{ProjectileKind::Bomb, "explosion"}, Case{ProjectileKind::Meteor, "fire"},
+                 Case{ProjectileKind::BoomBallMagic, "boomball_magic"}, Case{ProjectileKind::Snow, "snow"},
+                 Case{static_cast<ProjectileKind>(26), ""}, Case{static_cast<ProjectileKind>(-1), ""}}) {
+    EXPECT_STREQ(Projectile::ExplosionEffect(c.kind), c.effect) << static_cast<int>(c.kind);
   }
 }
 

@@ -78,12 +78,14 @@ TEST_F(CharacterCombatTest, FireAndProjectileEventsShootTheirProjectile) {
   struct Case {
     const char* attacker;
     const char* projectile;
-    int kind;
+    ProjectileKind kind;
   };
   // "proj" shots: the event definition's string names the projectile, over the key's own
   // (conjurer); a key's string stands in when the definition has none (pelter).
-  for (Case c : {Case{"mage", "fireball", 1}, Case{"ranger", "arrow", 0}, Case{"zapper", "electronic", 4},
-                 Case{"shaman", "darkball", 7}, Case{"conjurer", "darkball", 7}, Case{"pelter", "fireball", 1}}) {
+  using Kind = ProjectileKind;
+  for (Case c : {Case{"mage", "fireball", Kind::Fireball}, Case{"ranger", "arrow", Kind::Arrow},
+                 Case{"zapper", "electronic", Kind::Electronic}, Case{"shaman", "darkball", Kind::Darkball},
+                 Case{"conjurer", "darkball", Kind::Darkball}, Case{"pelter", "fireball", Kind::Fireball}}) {
     PlayerCharacter* attacker = Hero(c.attacker, 100.f);
     EnemyCharacter* target = Foe("dummy", 150.f);
     attacker->targetId = target->id;

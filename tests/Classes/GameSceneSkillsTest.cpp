@@ -68,7 +68,7 @@ TEST_F(GameSceneSkillsTest, TheMeteorFiresItsCountOfFireballsMarchingRightAndEmp
     RunFrames(1);
     for (eng::Node* child : battle->getChildren()) {
       auto* shot = dynamic_cast<Projectile*>(child);
-      if (!shot || shot->name != "fireball" || shot->kind != 16 || aims.count(shot->id)) continue;
+      if (!shot || shot->name != "fireball" || shot->kind != ProjectileKind::Meteor || aims.count(shot->id)) continue;
       aims[shot->id] = eng::Vec2(shot->lastTargetPos.x * 32.f, shot->lastTargetPos.y * 32.f);
     }
   }
@@ -183,7 +183,7 @@ TEST_F(GameSceneSkillsTest, ASecondMeteorFallsBesideTheFirstAndEachFiresItsFullV
       RunFrames(1);
       for (eng::Node* child : battle->getChildren()) {
         auto* shot = dynamic_cast<Projectile*>(child);
-        if (shot && shot->kind == 16) shots.emplace(shot->id, frame);
+        if (shot && shot->kind == ProjectileKind::Meteor) shots.emplace(shot->id, frame);
       }
     }
   };

@@ -19,7 +19,7 @@ class ProjectileShotTest : public BattleTest {
     enemy->unschedule("find_target");
     return enemy;
   }
-  Projectile* Shoot(const eng::Vec2& from, int targetId, float speed, int kind = 1) {
+  Projectile* Shoot(const eng::Vec2& from, int targetId, float speed, ProjectileKind kind = ProjectileKind::Fireball) {
     Projectile* shot = Add(Projectile::create(true, from, targetId, 0, "fireball", 10.f, speed));
     shot->kind = kind;
     return shot;
@@ -68,7 +68,7 @@ TEST_F(ProjectileShotTest, AnArrowHurtsWhatItTouchesAndOneMoreNearBy) {
   EnemyCharacter* listedFirst = Target(600.f, 300.f);
   EnemyCharacter* touched = Target(500.f, 300.f);
   EnemyCharacter* alsoNear = Target(540.f, 300.f);
-  Shoot(eng::Vec2(300.f, 300.f), touched->id, 600.f, 0);
+  Shoot(eng::Vec2(300.f, 300.f), touched->id, 600.f, ProjectileKind::Arrow);
   RunSeconds(1.f);
   EXPECT_FLOAT_EQ(touched->hp, 90.f);
   EXPECT_FLOAT_EQ(listedFirst->hp, 90.f);
@@ -99,7 +99,7 @@ TEST_F(ProjectileShotTest, AShotWithoutATargetBurstsWhereItWasFired) {
 TEST_F(ProjectileShotTest, ALethalShotNeverDestroysABodyInsideTheStep) {
   EnemyCharacter* enemy = Target(500.f, 300.f);
   enemy->hp = 5.f;
-  Shoot(eng::Vec2(460.f, 300.f), enemy->id, 600.f, 0);
+  Shoot(eng::Vec2(460.f, 300.f), enemy->id, 600.f, ProjectileKind::Arrow);
   int bodies = game->world->GetBodyCount();
   int enemyId = enemy->id;
   game->StepPhysics(battletest::kFrame);  // the contact and the kill happen in here
@@ -114,7 +114,7 @@ TEST_F(ProjectileShotTest, ALethalShotNeverDestroysABodyInsideTheStep) {
 TEST_F(ProjectileShotTest, OneExplosionEvenWhenTwoCharactersAreTouchedInOneStep) {
   EnemyCharacter* one = Target(500.f, 300.f);
   EnemyCharacter* two = Target(510.f, 300.f);
-  Shoot(eng::Vec2(505.f, 300.f), one->id, 600.f, 0);
+  Shoot(eng::Vec2(505.f, 300.f), one->id, 600.f, ProjectileKind::Arrow);
   game->StepPhysics(battletest::kFrame);
   // The arrow's own hit on one of them, then the single area hit.
   EXPECT_FLOAT_EQ((100.f - one->hp) + (100.f - two->hp), 20.f);

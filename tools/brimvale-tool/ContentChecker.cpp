@@ -11,6 +11,7 @@
 #include <rapidjson/error/en.h>    // parse error texts
 
 #include "AttackEvents.h"
+#include "CharacterClass.h"
 #include "ContentSourceScan.h"
 #include "JsonFields.h"
 #include "MapCheck.h"
@@ -93,7 +94,6 @@ const Field kDungeonFields[] = {
     {"exp", Kind::Number},      {"exp_ratio", Kind::Number},
 };
 
-const std::set<std::string> kClasses = {"melee", "archer", "wizard", "healer", "flying", "statue"};
 const std::set<std::string> kSlots = {"none", "melee", "range", "wizard", "armor", "boots"};
 
 // The endless dungeons' enemy weights by star (rows 1-6) and stage band (columns 0-9).
@@ -326,7 +326,7 @@ class Checker {
     CheckNames(file, where, e);
     if (Has(e, "skill") && !Member(e, "skill").IsString()) Problem(file, where, "\"skill\" must be a string");
     std::string cls = Str(e, "class");
-    if (Has(e, "class") && !kClasses.count(cls)) Problem(file, where, "unknown class " + Quote(cls));
+    if (Has(e, "class") && !ParseCharacterClass(cls)) Problem(file, where, "unknown class " + Quote(cls));
     if (cls == "statue" && Num(e, "speed") != 0) Problem(file, where, "a statue must have speed 0");
     if (Num(e, "playable") != 0 && Num(e, "spawn_regen") < 1) {
       Problem(file, where, "\"spawn_regen\" must be at least 1 (the battle divides by it)");
@@ -941,7 +941,8 @@ class Checker {
       listed.insert(id);
       if (role == "enemy" || role == "wizard" || role == "champion") NeedFile("ui/human_icon/" + id + ".png", "the names list");
       std::string cls = Str(Character(id), "class");
-      if (IsCharacter(id) && attack != "none" && !ActsOnAttackEvent(cls, attack)) {
+      const CharacterClass characterClass = ParseCharacterClass(cls).value_or(CharacterClass::None);
+      if (IsCharacter(id) && attack != "none" && !ActsOnAttackEvent(characterClass, attack)) {
         Problem(options_.namesFile, "character " + Quote(id),
                 "the attack event " + Quote(attack) + " does nothing for a " + cls + " character");
       }

@@ -48,8 +48,9 @@ class SkeletonChecker {
     return false;
   }
   bool FiresAnyFor(const eng::skel::Animation& animation, const std::string& className) const {
+    const CharacterClass characterClass = ParseCharacterClass(className).value_or(CharacterClass::None);
     for (const eng::skel::EventKey& key : animation.events) {
-      if (ActsOnAttackEvent(className, data_.events[key.event].name)) return true;
+      if (ActsOnAttackEvent(characterClass, data_.events[key.event].name)) return true;
     }
     return false;
   }
