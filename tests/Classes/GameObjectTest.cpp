@@ -221,4 +221,21 @@ TEST_F(BattleTest, ADestroyedObjectsBodyGoesWithIt) {
   EXPECT_EQ(game->world->GetBodyCount(), bodies - 1);
 }
 
+// An entry naming a class the battle does not know is read once, logged, and plays classless.
+TEST_F(BattleTest, AnEntryOfAnUnknownClassIsLoggedAndHasNoClass) {
+  rapidjson::Document& characters = DataStore::GetInstance()->characterDoc;
+  characters["character"]["sage"]["class"].SetString("sorcerer");
+  GameObject* object = Add(GameObject::create());
+  object->name = "sage";
+  const int problems = eng::logProblemCount();
+  EXPECT_EQ(object->Entry().characterClass, CharacterClass::None);
+  EXPECT_EQ(eng::logProblemCount(), problems + 1);
+  EXPECT_NE(eng::lastLogProblem().find("sage: unknown class \"sorcerer\""), std::string::npos) << eng::lastLogProblem();
+  object->Entry();
+  EXPECT_EQ(eng::logProblemCount(), problems + 1) << "read once";
+  GameObject* knight = Add(GameObject::create());
+  knight->name = "knight";
+  EXPECT_EQ(knight->Entry().characterClass, CharacterClass::Melee);
+}
+
 }  // namespace

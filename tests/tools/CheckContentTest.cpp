@@ -145,6 +145,8 @@ TEST(CheckContent, EachBrokenTableIsReportedWithItsFileAndKey) {
        "datatable/character.json: character \"peter\": \"hp\" must be an integer (no fraction)"},
       {"character_short_reach", "character.json",
        "datatable/character.json: character \"peter\": a fighter needs an \"attack_range\" of 100 or more"},
+      {"character_unknown_class", "character.json",
+       "datatable/character.json: character \"peter\": unknown class \"knight\""},
       {"item_unknown_ingredient", "item.json", "datatable/item.json: item \"iron_sword\": ingredient[0]: unknown item \"mithril\""},
       {"dungeon_empty_wizards", "infinite.json", "datatable/infinite.json: dungeon \"arena\": \"wizard\" must not be empty"},
   };
