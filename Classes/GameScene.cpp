@@ -106,12 +106,9 @@ bool GameScene::init() {
 // Scene set-up: a fresh physics world, the stage, the per-frame step, touches, empty meters.
 void GameScene::SetUpBattle() {
   GameSingleton* game = GameSingleton::GetInstance();
-  game->battleLayer = this;
+  game->BeginBattle(this);
   Scheduler()->setTimeScale(1.f);
   game->spawnAreaWidth = kSpawnAreaWidth;
-  game->DestroyPhysics();
-  game->InitPhysics();
-  game->combatStarted = false;
   DataStore* store = DataStore::GetInstance();
   report.goldAtStart = store->GetValueInt("gold");
   report.stage = game->isInfiniteMode ? 0 : game->curZone;
@@ -120,7 +117,6 @@ void GameScene::SetUpBattle() {
   BuildStage();
   scheduleUpdate();
   InstallTouch();
-  game->spawnPower = game->meteoCharge = game->lightningCharge = game->summonCharge = game->mana = 0.f;
 }
 
 void GameScene::BuildStage() {

@@ -1,5 +1,7 @@
 #include "GameSingleton.h"
 
+#include <new>  // rebuilt in place
+
 #include "ContactListener.h"
 #include "DropItem.h"
 #include "Effect.h"
@@ -15,6 +17,25 @@ GameSingleton* GameSingleton::GetInstance() {
 
 GameSingleton::GameSingleton() = default;
 GameSingleton::~GameSingleton() = default;
+
+void GameSingleton::Reset() {
+  ReleaseEffectCache();
+  DestroyPhysics();
+  // Rebuilt in place, so every member takes its first value and pointers to the instance hold.
+  this->~GameSingleton();
+  new (this) GameSingleton();
+}
+
+void GameSingleton::BeginBattle(eng::Node* layer) {
+  battleLayer = layer;
+  curLevel = nullptr;
+  playerWizard = nullptr;
+  enemyWizard = nullptr;
+  DestroyPhysics();
+  InitPhysics();
+  combatStarted = false;
+  spawnPower = meteoCharge = lightningCharge = summonCharge = mana = 0.f;
+}
 
 void GameSingleton::InitPhysics() {
   // A world replaced without the release first would leave objects pointing into it.

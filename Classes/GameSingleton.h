@@ -1,5 +1,6 @@
 // The battle-wide singleton: the physics world, the live object lists, the effect pool, the
-// battle's meters and the values scenes hand to each other. Created on first use, never destroyed.
+// battle's meters and the values scenes hand to each other. Created on first use; Reset puts it
+// back as it was then.
 #pragma once
 
 #include <map>     // the effect pool and the respawn records
@@ -30,6 +31,13 @@ class Statue;
 class GameSingleton {
  public:
   static GameSingleton* GetInstance();
+
+  // Every value back to how the process first made it: no world, no pooled effect, no battle.
+  // Once the scenes are gone (tests, the tool between runs); the instance stays where it is.
+  void Reset();
+  // A new battle on layer: a fresh physics world, no stage, no wizards, empty meters, combat not
+  // yet begun. The battle scene calls it before it builds its stage.
+  void BeginBattle(eng::Node* layer);
 
   void InitPhysics();
   // Also forgets every live object's body first, so no object keeps a pointer into the old world.

@@ -36,6 +36,12 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
   backend_->setEffectsVolume(effectsVolume_);
 }
 
+void AudioEngine::reset() {
+  musicVolume_ = effectsVolume_ = 1.0f;
+  nextEffectId_ = 1;
+  setBackend(nullptr);
+}
+
 std::string AudioEngine::soundFile(const std::string& path) const {
   FileUtils* files = FileUtils::getInstance();
   if (!files->isFileExist(path)) {

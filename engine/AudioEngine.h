@@ -22,6 +22,8 @@ class AudioEngine {
   AudioEngine(const AudioEngine&) = delete;
   AudioEngine& operator=(const AudioEngine&) = delete;
   void setBackend(std::unique_ptr<AudioBackend> backend);
+  // Back to the start: silent, full volumes, effect ids from 1 again.
+  void reset();
   AudioBackend* getBackend() const { return backend_.get(); }
 
   // Replaces (and restarts) whatever music plays. A missing file stops the old music.

@@ -2,6 +2,7 @@
 
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "engine/Ref.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
@@ -32,7 +33,7 @@ void Director::destroyInstance() {
   // Nodes freed from here on must not reach back into a half-destroyed Director.
   instance = nullptr;
   delete dying;
-  AutoreleasePool::getInstance()->clear();
+  resetRunState();
 }
 
 Director* Director::initHeadless(int pixelWidth, int pixelHeight) {

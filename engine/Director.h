@@ -22,7 +22,8 @@ class Director {
   static Director* getInstance();
   // Whether an instance exists (destructors must not create one).
   static bool hasInstance();
-  // Releases the scene, caches, renderer and timers and forgets the instance (tests, teardown).
+  // Releases the scene, caches, renderer and timers, forgets the instance and resets what lives
+  // with a running engine (eng::resetRunState).
   static void destroyInstance();
   // A Director drawing into an offscreen software surface of this pixel size (no window).
   static Director* initHeadless(int pixelWidth = 1280, int pixelHeight = 720);

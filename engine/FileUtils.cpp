@@ -45,7 +45,12 @@ FileUtils* FileUtils::getInstance() {
   return &instance;
 }
 
-FileUtils::FileUtils() : contentRoot_("Resources/"), writablePath_(defaultWritablePath()) {}
+FileUtils::FileUtils() { reset(); }
+
+void FileUtils::reset() {
+  contentRoot_ = "Resources/";
+  writablePath_ = defaultWritablePath();
+}
 
 void FileUtils::setContentRoot(const std::string& dir) { contentRoot_ = withSlash(dir); }
 

@@ -17,6 +17,8 @@ class FileUtils {
   // Where saves and logs go; created on demand. Ends with '/'.
   void setWritablePath(const std::string& dir);
   const std::string& getWritablePath() const { return writablePath_; }
+  // Both back to where a new process has them.
+  void reset();
 
   // Absolute path of a content file, or "" when the path would leave the content root
   // (absolute, or through "..") — refused and logged. Existence is not checked.

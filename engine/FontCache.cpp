@@ -68,9 +68,15 @@ FontCache::FontCache() {
   hangulFile_ = matchSystemFont("NanumGothic:bold");
 }
 
-FontCache::~FontCache() {
+void FontCache::reset() {
   for (auto& entry : fonts_) TTF_CloseFont(entry.second);
   fonts_.clear();
+  resolved_.clear();
+  codepointFiles_.clear();
+}
+
+FontCache::~FontCache() {
+  reset();
   if (ready_) TTF_Quit();
   // Frees fontconfig's parsed configuration too (otherwise reported as leaked at exit).
   FcFini();

@@ -24,6 +24,8 @@ class FontCache {
   TTF_Font* open(const std::string& path, int pixelSize, int outline = 0);
   // A font file that has this character, preferring `preferred`; "" when none does.
   std::string fileForCodepoint(const std::string& preferred, char32_t codepoint);
+  // Closes every open font and forgets every match (a content font's path follows the content root).
+  void reset();
 
  private:
   FontCache();

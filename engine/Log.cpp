@@ -141,6 +141,11 @@ void startLogFile(const std::string& path) {
   setLogFile(path);
 }
 
+void resetLog() {
+  setLogFile("");
+  state() = LogState();
+}
+
 void setLogFileLimit(size_t bytes) { state().fileLimit = bytes; }
 
 void setLogQuiet(bool quiet) { state().quiet = quiet; }

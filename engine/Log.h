@@ -30,6 +30,9 @@ void setLogFileLimit(size_t bytes);
 void setLogQuiet(bool quiet);
 // Writes the count of every repeated line not yet reported with its final count.
 void flushRepeatedLogLines();
+// Back to the start: the file closed (its repeat counts written first), every level, limit and
+// count as a new process has them.
+void resetLog();
 
 void logDebug(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void logInfo(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

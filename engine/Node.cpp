@@ -44,6 +44,8 @@ Node::~Node() {
 
 int Node::getLiveNodeCount() { return liveNodes; }
 
+void Node::resetOrderOfArrival() { nextArrival = 0; }
+
 bool Node::init() { return true; }
 
 Scheduler* Node::scheduler() const { return Director::getInstance()->getScheduler(); }

@@ -169,6 +169,9 @@ class Node : public Ref {
 
   // How many nodes exist now; tests use it to see that trees are freed.
   static int getLiveNodeCount();
+  // Children added from now on count their order of arrival from the start again (once the
+  // scenes are gone; the live count is not a setting and stays).
+  static void resetOrderOfArrival();
 
  protected:
   Node();

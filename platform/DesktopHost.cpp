@@ -332,7 +332,6 @@ class DesktopHost {
     input_.clearHover();
     eng::Director::destroyInstance();
     app_.reset();
-    eng::AudioEngine::getInstance()->setBackend(nullptr);
     eng::setLogFile("");
   }
 

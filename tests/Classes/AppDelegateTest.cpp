@@ -47,7 +47,6 @@ class AppDelegateTest : public savetest::SaveTest {
   }
   void TearDown() override {
     app_.reset();
-    eng::Director::destroyInstance();
     host::setLaunchOptions(host::LaunchOptions());
     SaveTest::TearDown();
   }

@@ -12,6 +12,7 @@
 
 #include "BattleSceneHooks.h"
 #include "DataStore.h"
+#include "GameProcessReset.h"
 #include "GameObject.h"
 #include "GameSingleton.h"
 #include "engine/Director.h"
@@ -67,6 +68,8 @@ class BattleTest : public ::testing::Test {
     DataStore::Release();
     ASSERT_TRUE(DataStore::GetInstance()->Init());
     srand48(7);
+    game = GameSingleton::GetInstance();
+    game->Reset();
 
     eng::Director* director = eng::Director::initHeadless(320, 180);
     eng::Scene* scene = eng::Scene::create();
@@ -77,26 +80,12 @@ class BattleTest : public ::testing::Test {
     scene->addChild(ui, 10);
     director->runWithScene(scene);
 
-    game = GameSingleton::GetInstance();
-    game->battleLayer = layer;
+    game->BeginBattle(layer);
     game->uiLayer = ui;
-    game->isInfiniteMode = false;
-    game->playerWizard = nullptr;
-    game->enemyWizard = nullptr;
-    game->mana = 0.f;
-    game->combatStarted = false;
-    GameObject::ReleasePhys();
-    game->DestroyPhysics();
-    game->InitPhysics();
   }
 
   void TearDown() override {
-    game->battleLayer = nullptr;
-    game->uiLayer = nullptr;
-    game->ReleaseEffectCache();
-    eng::Director::destroyInstance();
-    eng::AutoreleasePool::getInstance()->clear();
-    DataStore::Release();
+    ResetGameProcess();
     std::filesystem::remove_all(saveDir_);
   }
 

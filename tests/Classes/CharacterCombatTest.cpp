@@ -1,5 +1,7 @@
 // Attacks on the events of real skeleton animations, damage, healing, knockback, death, beams.
-#include <set>  // projectiles already seen
+#include <cstdlib>     // system, mkdtemp
+#include <filesystem>  // the fixture folder
+#include <set>         // projectiles already seen
 
 #include "BattleTestWorld.h"
 #include "EnemyCharacter.h"
@@ -370,6 +372,30 @@ TEST_F(CharacterCombatTest, HealersAimAtTheWeakestFriend) {
   priest->targetId = 777;
   priest->FindWeakFriend();
   EXPECT_EQ(priest->targetId, 777);
+}
+
+}  // namespace
+
+namespace {
+
+// The figures above differ only in their attack's event; one script writes them all.
+TEST(BattleFixtures, TheSkeletonsAreWhatTheirScriptWrites) {
+  if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+  const std::filesystem::path fixtures = std::string(BRIMVALE_SOURCE_DIR) + "/tests/fixtures/battle/chars/fixture";
+  std::string pattern = (std::filesystem::temp_directory_path() / "brimvale-fixtures-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::string command = "python3 '" + (fixtures / "make_fixtures.py").string() + "' --out '" + pattern + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  int written = 0;
+  for (const auto& file : std::filesystem::directory_iterator(pattern)) {
+    std::string ours, committed;
+    ASSERT_TRUE(eng::FileUtils::readFile(file.path().string(), ours));
+    ASSERT_TRUE(eng::FileUtils::readFile((fixtures / file.path().filename()).string(), committed)) << file.path();
+    EXPECT_EQ(ours, committed) << file.path().filename() << ": run make_fixtures.py";
+    ++written;
+  }
+  EXPECT_GT(written, 0);
+  std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

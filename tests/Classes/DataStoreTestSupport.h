@@ -15,6 +15,7 @@
 #include <vector>      // blobs
 
 #include "DataStore.h"
+#include "GameProcessReset.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "platform/HostActivity.h"
@@ -208,8 +209,7 @@ class SaveTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    DataStore::Release();
-    eng::setLogQuiet(false);
+    ResetGameProcess();
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }

@@ -6,6 +6,7 @@
 #include <vector>  // expected calls
 
 #include "DataStore.h"
+#include "GameProcessReset.h"
 #include "FBListener.h"
 #include "GameSingleton.h"
 #include "engine/Director.h"
@@ -39,10 +40,7 @@ class FBListenerTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    GameSingleton::GetInstance()->uiLayer = nullptr;
-    eng::Director::destroyInstance();
-    eng::AutoreleasePool::getInstance()->clear();
-    DataStore::Release();
+    ResetGameProcess();
   }
 
   void Share() { FBListener::GetInstance()->onSharedSuccess("posted"); }

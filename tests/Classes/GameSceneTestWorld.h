@@ -11,6 +11,7 @@
 #include <vector>      // node searches
 
 #include "DataStore.h"
+#include "GameProcessReset.h"
 #include "GameScene.h"
 #include "GameSingleton.h"
 #include "PlayerCharacter.h"
@@ -47,28 +48,12 @@ class SceneTest : public ::testing::Test {
     srand48(11);
     eng::Director::initHeadless(320, 180);
     game = GameSingleton::GetInstance();
-    ResetBattleValues();
+    game->Reset();
   }
 
   void TearDown() override {
-    GameScene::SetOutcomeObserver(nullptr);
-    eng::Director::destroyInstance();
-    eng::AutoreleasePool::getInstance()->clear();
-    ResetBattleValues();
-    game->ReleaseEffectCache();
-    DataStore::Release();
-    eng::setLogLevel(eng::LogLevel::Info);
+    ResetGameProcess();
     std::filesystem::remove_all(saveDir_);
-  }
-
-  // The values one battle leaves in the singleton for the next screen.
-  void ResetBattleValues() {
-    game->autoBattle = game->isInfiniteMode = game->autoStartStage = false;
-    game->teamLevelUp = game->hardModeStarted = false;
-    game->storyId.clear();
-    game->curZone = -1;
-    game->mapRespawn.clear();
-    game->battleLayer = game->uiLayer = nullptr;
   }
 
   void Show(eng::Scene* scene) {

@@ -8,6 +8,7 @@
 #include <vector>      // expected calls
 
 #include "DataStore.h"
+#include "GameProcessReset.h"
 #include "GameSharing.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -29,7 +30,7 @@ class GameSharingTest : public ::testing::Test {
     DataStore::Release();
     ASSERT_TRUE(DataStore::GetInstance()->Init());
   }
-  void TearDown() override { DataStore::Release(); }
+  void TearDown() override { ResetGameProcess(); }
 
   // Debug lines too: that is where these go.
   std::string LogOf(const std::function<void()>& action) {

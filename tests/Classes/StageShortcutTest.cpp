@@ -9,6 +9,7 @@
 
 #include "NumberText.h"
 #include "engine/Director.h"
+#include "engine/ProcessState.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/tmx/TMXTiledMap.h"
@@ -31,15 +32,11 @@ std::string ZoneOnTheLoadedWorldMap(eng::TMXTiledMap& worldMap, int stage) {
 
 class StageShortcutTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    oldRoot_ = eng::FileUtils::getInstance()->getContentRoot();
-    eng::Director::initHeadless(320, 180);
-  }
+  void SetUp() override { eng::Director::initHeadless(320, 180); }
   void TearDown() override {
     eng::Director::destroyInstance();
-    eng::FileUtils::getInstance()->setContentRoot(oldRoot_);
+    eng::resetProcessState();
   }
-  std::string oldRoot_;
 };
 
 }  // namespace

@@ -46,20 +46,8 @@ class StageTest : public battletest::BattleTest {
     layer = stage;
     game->battleLayer = stage;
     game->curZone = 1;
-    game->isInfiniteMode = false;
-    game->infiniteId.clear();
-    game->infiniteStage = 1;
-    game->infiniteMelee.clear();
-    game->infiniteWizard.clear();
-    game->mapRespawn.clear();
     game->mapSize = eng::Size(3200.f, 720.f);
-    game->lastEnemyDeathPos = eng::Vec2(0.f, 0.f);
     store->SetValueInt("hard_mode", 0);
-  }
-
-  void TearDown() override {
-    game->isInfiniteMode = false;
-    BattleTest::TearDown();
   }
 
   // Built as the battle scene does: from "map/" + name + ".tmx", added to the battle layer.

@@ -6,6 +6,7 @@
 #include <ostream>  // printing values in failures
 
 #include "engine/Director.h"
+#include "engine/ProcessState.h"
 #include "engine/FileUtils.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
@@ -21,7 +22,10 @@ class HeadlessEngineTest : public ::testing::Test {
     scene = eng::Scene::create();
     director->runWithScene(scene);
   }
-  void TearDown() override { eng::Director::destroyInstance(); }
+  void TearDown() override {
+    eng::Director::destroyInstance();
+    eng::resetProcessState();
+  }
 
   virtual int pixelWidth() const { return 1280; }
   virtual int pixelHeight() const { return 720; }

@@ -29,9 +29,7 @@ class LogTest : public ::testing::Test {
     std::filesystem::create_directories(dir);
   }
   void TearDown() override {
-    setLogFile("");
-    setTerminalLogLevel(LogLevel::Warn);
-    setLogFileLimit(size_t(16) << 20);
+    resetLog();
     std::filesystem::remove_all(dir);
   }
   std::string path(const std::string& name) const { return (dir / name).string(); }

@@ -23,7 +23,7 @@ class DesktopSettingsTest : public ::testing::Test {
     eng::startLogFile((dir_ / "log.txt").string());
   }
   void TearDown() override {
-    eng::setLogFile("");
+    eng::resetLog();
     fs::remove_all(dir_);
   }
   std::string log() const {

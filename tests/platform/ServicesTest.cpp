@@ -14,6 +14,7 @@
 #include <rapidjson/document.h>  // parsing what the stand-ins wrote
 
 #include "engine/Director.h"
+#include "engine/ProcessState.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
 #include "engine/FileUtils.h"
@@ -39,9 +40,8 @@ using Numbers = std::map<int, int>;
 class ServicesTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    eng::setLogQuiet(false);
-    if (eng::Director::hasInstance()) eng::Director::destroyInstance();
-    eng::AutoreleasePool::getInstance()->clear();
+    eng::Director::destroyInstance();
+    eng::resetProcessState();
   }
 
   eng::Scene* RunScene() {

@@ -149,9 +149,8 @@ bool SetUpGame(const BalanceOptions& options, long seed, const std::string& save
 }
 
 void TearDownGame() {
-  GameSingleton::GetInstance()->ReleaseEffectCache();
   eng::Director::destroyInstance();
-  eng::AutoreleasePool::getInstance()->clear();
+  GameSingleton::GetInstance()->Reset();
   DataStore::Release();
 }
 

@@ -97,6 +97,7 @@ inline std::shared_ptr<const eng::skel::SkeletonData> parse(const std::string& j
 #include <gtest/gtest.h>  // the scene fixture
 
 #include "engine/Director.h"
+#include "engine/ProcessState.h"
 #include "engine/Scene.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 
@@ -111,7 +112,10 @@ class SkeletonScene : public ::testing::Test {
     scene_ = eng::Scene::create();
     director_->runWithScene(scene_);
   }
-  void TearDown() override { eng::Director::destroyInstance(); }
+  void TearDown() override {
+    eng::Director::destroyInstance();
+    eng::resetProcessState();
+  }
 
   // The figure at pos in the scene, playing nothing.
   eng::SkeletonAnimation* addFigure(eng::Vec2 pos = {}, float scale = 1) {

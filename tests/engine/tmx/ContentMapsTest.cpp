@@ -11,6 +11,7 @@
 #include <vector>      // the map list
 
 #include "engine/Director.h"
+#include "engine/ProcessState.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/tmx/TMXMapImage.h"
@@ -58,7 +59,10 @@ class ContentMap : public ::testing::TestWithParam<std::string> {
     ASSERT_NE(eng::Director::initHeadless(1280, 720), nullptr);
     eng::FileUtils::getInstance()->setContentRoot(kContentRoot);
   }
-  void TearDown() override { eng::Director::destroyInstance(); }
+  void TearDown() override {
+    eng::Director::destroyInstance();
+    eng::resetProcessState();
+  }
 };
 
 }  // namespace

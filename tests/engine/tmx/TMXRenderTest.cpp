@@ -9,6 +9,7 @@
 #include <string>     // paths
 
 #include "engine/Director.h"
+#include "engine/ProcessState.h"
 #include "engine/Image.h"
 #include "engine/tmx/TMXMapImage.h"
 #include "engine/tmx/TMXTiledMap.h"
@@ -43,6 +44,7 @@ class TMXRenderTest : public ::testing::Test {
   void TearDown() override {
     if (picture_) SDL_FreeSurface(picture_);
     eng::Director::destroyInstance();
+    eng::resetProcessState();
   }
   SDL_Surface* draw(const std::string& path, float scale = 1) {
     eng::TMXTiledMap* map = eng::TMXTiledMap::create(path);

@@ -5,6 +5,7 @@
 #include <string>  // map text
 
 #include "engine/Director.h"
+#include "engine/ProcessState.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
@@ -21,7 +22,10 @@ namespace {
 class TMXTiledMapTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_NE(eng::Director::initHeadless(1280, 720), nullptr); }
-  void TearDown() override { eng::Director::destroyInstance(); }
+  void TearDown() override {
+    eng::Director::destroyInstance();
+    eng::resetProcessState();
+  }
 
   // Draws one frame of the node alone and returns the triangles the renderer got.
   int drawFrame(eng::Node* node) {
