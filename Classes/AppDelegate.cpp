@@ -8,14 +8,13 @@
 #include "HelloWorld.h"
 #include "StageShortcut.h"
 #include "engine/Director.h"
-#include "platform/DesktopLanguage.h"
+#include "platform/GameStart.h"
 #include "platform/HostActivity.h"
-#include "platform/LaunchOptions.h"
 #include "platform/PlatformServices.h"
 
 // Every random choice of the game draws from this one stream; --seed makes a run repeatable.
 AppDelegate::AppDelegate() {
-  const std::optional<long>& seed = host::launchOptions().seed;
+  const std::optional<long> seed = host::gameStart().seed;
   srand48(seed ? *seed : static_cast<long>(time(nullptr)));
 }
 
@@ -36,7 +35,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   // 8-9.
   store->fontName = "Arial Bold";
   // --stage / --dungeon: straight into that battle, as the world map or the home base would.
-  if (StageShortcut::Requested(host::launchOptions())) return StageShortcut::Launch(host::launchOptions());
+  if (StageShortcut::Requested(host::gameStart())) return StageShortcut::Launch(host::gameStart());
   director->runWithScene(HelloWorld::createScene());
   return true;
 }

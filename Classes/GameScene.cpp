@@ -40,7 +40,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/LoadingBar.h"
 #include "platform/AnalyticsService.h"
-#include "platform/LaunchOptions.h"
+#include "platform/GameStart.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ eng::Scene* GameScene::createScene() {
   scene->addChild(layer);
   layer->initUI();
   layer->PlayBattleMusic();
-  if (host::launchOptions().autopilot) {
+  if (host::gameStart().autopilot) {
     if (Autopilot* pilot = Autopilot::create(layer)) layer->addChild(pilot);
   }
   return scene;

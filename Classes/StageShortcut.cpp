@@ -139,7 +139,7 @@ std::string StageShortcut::RandomDungeonMap() {
   return maps.empty() ? game->mapName : maps[static_cast<size_t>(lrand48()) % maps.size()];
 }
 
-bool StageShortcut::Launch(const host::LaunchOptions& options) {
+bool StageShortcut::Launch(const host::GameStart& options) {
   std::string error;
   if (options.stage && !options.dungeon.empty()) {
     error = "--stage and --dungeon cannot be used together";

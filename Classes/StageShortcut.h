@@ -5,7 +5,7 @@
 
 #include <string>  // ids, map names, messages
 
-#include "platform/LaunchOptions.h"
+#include "platform/GameStart.h"
 
 class GameScene;
 
@@ -25,10 +25,10 @@ class StageShortcut {
   // A uniformly random map of the endless dungeon entered, or the current map when it has none.
   static std::string RandomDungeonMap();
 
-  static bool Requested(const host::LaunchOptions& options) { return options.stage || !options.dungeon.empty(); }
+  static bool Requested(const host::GameStart& options) { return options.stage || !options.dungeon.empty(); }
   // Runs the transition into the battle as the first scene. False (the message on stderr) when
   // the battle cannot start. Headless, the battle's end ends the program after its JSON line.
-  static bool Launch(const host::LaunchOptions& options);
+  static bool Launch(const host::GameStart& options);
   // The battle's line: stage (or dungeon and floor), result, seconds, kills, heroes, rewards.
   static std::string ReportJson(const GameScene& scene);
 };

@@ -3,6 +3,7 @@
 #include <cctype>   // isalpha, tolower
 #include <cstdlib>  // getenv
 
+#include "platform/HostActivity.h"
 #include "platform/LaunchOptions.h"
 
 namespace host {

@@ -5,9 +5,8 @@
 
 namespace host {
 
+// The rule behind getCurrentLanguageCode on the desktop, on explicit inputs (langEnv may be null):
 // --lang when given, else the language of $LANG ("ko_KR.UTF-8" -> "ko"), else "en".
-std::string getCurrentLanguageCode();
-// The rule behind it, on explicit inputs (langEnv may be null).
 std::string languageCodeFrom(const std::string& override, const char* langEnv);
 
 }  // namespace host

@@ -5,6 +5,9 @@
 
 namespace host {
 
+// The platform's two-letter language code ("en", "ko", ...).
+std::string getCurrentLanguageCode();
+
 // The value of --device-id; when set it wins over everything else.
 void setDeviceIdOverride(const std::string& id);
 // A stable per-installation identifier: --device-id, else $BRIMVALE_DEVICE_ID, else 32 random

@@ -8,6 +8,7 @@
 #include <vector>      // the option table
 
 #include "platform/DesktopNumber.h"
+#include "platform/GameStart.h"
 
 namespace host {
 namespace {
@@ -177,5 +178,10 @@ std::string launchOptionsUsage() {
 const LaunchOptions& launchOptions() { return current(); }
 
 void setLaunchOptions(const LaunchOptions& options) { current() = options; }
+
+GameStart gameStart() {
+  const LaunchOptions& options = current();
+  return GameStart{options.seed, options.stage, options.dungeon, options.autopilot, options.headless};
+}
 
 }  // namespace host
