@@ -1,6 +1,6 @@
 #include "GameObject.h"
 
-#include <cmath>  // isnan
+#include <optional>  // a class the table may not name
 
 #include "DataStore.h"
 #include "GameSingleton.h"

@@ -24,8 +24,6 @@ class Action : public Ref {
   // t from 0 to 1 over the action's duration.
   virtual void update(float t) {}
 
-  Node* getTarget() const { return target_; }
-  Node* getOriginalTarget() const { return originalTarget_; }
   void setTag(int tag) { tag_ = tag; }
   int getTag() const { return tag_; }
 

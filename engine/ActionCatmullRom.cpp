@@ -15,16 +15,8 @@ PointArray* PointArray::create(size_t capacity) {
   return autoreleased(points);
 }
 
-void PointArray::insertControlPoint(const Vec2& point, size_t index) {
-  points_.insert(points_.begin() + long(std::min(index, points_.size())), point);
-}
-
 void PointArray::replaceControlPoint(const Vec2& point, size_t index) {
   if (index < points_.size()) points_[index] = point;
-}
-
-void PointArray::removeControlPointAtIndex(size_t index) {
-  if (index < points_.size()) points_.erase(points_.begin() + long(index));
 }
 
 Vec2 PointArray::getControlPointAtIndex(long index) const {

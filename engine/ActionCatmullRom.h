@@ -14,13 +14,10 @@ class PointArray : public Ref {
  public:
   static PointArray* create(size_t capacity = 0);
   void addControlPoint(const Vec2& point) { points_.push_back(point); }
-  void insertControlPoint(const Vec2& point, size_t index);
   void replaceControlPoint(const Vec2& point, size_t index);
-  void removeControlPointAtIndex(size_t index);
   // Clamped to the ends.
   Vec2 getControlPointAtIndex(long index) const;
   size_t count() const { return points_.size(); }
-  const std::vector<Vec2>& getControlPoints() const { return points_; }
   PointArray* clone() const;
   PointArray* reverse() const;
 

@@ -1,6 +1,6 @@
 #include "engine/ActionManager.h"
 
-#include <algorithm>  // remove_if, any_of
+#include <algorithm>  // stable_partition
 
 #include "engine/Action.h"
 #include "engine/Node.h"

@@ -69,12 +69,6 @@ void DrawNode::drawLine(const Vec2& from, const Vec2& to, const Color4F& color) 
   addThickLine(from, to, 0.5f, Color4B(color));
 }
 
-void DrawNode::drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color) {
-  addThickLine(from, to, radius, Color4B(color));
-  drawDot(from, radius, color);
-  drawDot(to, radius, color);
-}
-
 void DrawNode::drawDot(const Vec2& center, float radius, const Color4F& color) {
   drawSolidCircle(center, radius, kDotSegments, color);
 }
@@ -83,16 +77,6 @@ void DrawNode::drawSolidCircle(const Vec2& center, float radius, int segments, c
   Color4B c(color);
   forEachCircleEdge(center, radius, segments,
                     [&](const Vec2& from, const Vec2& to) { addTriangle(center, from, to, c); });
-}
-
-void DrawNode::drawCircle(const Vec2& center, float radius, int segments, const Color4F& color) {
-  Color4B c(color);
-  forEachCircleEdge(center, radius, segments,
-                    [&](const Vec2& from, const Vec2& to) { addThickLine(from, to, 0.5f, c); });
-}
-
-void DrawNode::drawTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color) {
-  addTriangle(a, b, c, Color4B(color));
 }
 
 void DrawNode::clear() { triangles_.clear(); }

@@ -19,11 +19,8 @@ class DrawNode : public Node {
   void drawPolygon(const Vec2* points, int count, const Color4F& fill, float borderWidth, const Color4F& border);
   void drawLine(const Vec2& from, const Vec2& to, const Color4F& color);
   // A thick line with round-ish ends.
-  void drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color);
   void drawDot(const Vec2& center, float radius, const Color4F& color);
   void drawSolidCircle(const Vec2& center, float radius, int segments, const Color4F& color);
-  void drawCircle(const Vec2& center, float radius, int segments, const Color4F& color);
-  void drawTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color);
   void clear();
   void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
   const BlendFunc& getBlendFunc() const { return blend_; }

@@ -17,7 +17,6 @@ class Event {
   void stopPropagation() { stopped_ = true; }
   bool isStopped() const { return stopped_; }
   // The node of the listener being called (null for fixed-priority listeners).
-  Node* getCurrentTarget() const { return currentTarget_; }
   void setCurrentTarget(Node* target) { currentTarget_ = target; }
 
  private:

@@ -105,10 +105,6 @@ void EventDispatcher::removeAllEventListeners() {
   for (EventListener* listener : all) unregister(listener);
 }
 
-bool EventDispatcher::hasEventListenersForTarget(Node* target) const {
-  return std::any_of(listeners_.begin(), listeners_.end(), [target](const EventListener* l) { return l->node_ == target; });
-}
-
 bool EventDispatcher::canReceive(const EventListener* listener) {
   if (!listener->registered_ || !listener->enabled_) return false;
   return !listener->node_ || listener->node_->isRunning();
@@ -205,13 +201,6 @@ void EventDispatcher::touchFinished(EventTouch::EventCode code, int touchId, con
     if (event.isStopped()) break;
   }
   releaseAll(held.claimers);
-}
-
-void EventDispatcher::cancelAllTouches() {
-  while (!touches_.empty()) {
-    const auto& first = *touches_.begin();
-    touchFinished(EventTouch::EventCode::CANCELLED, first.first, first.second.touch.getLocation());
-  }
 }
 
 void EventDispatcher::dispatchKey(EventKeyboard::KeyCode keyCode, bool pressed) {

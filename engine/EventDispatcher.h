@@ -36,7 +36,6 @@ class EventDispatcher {
   // Every listener of this node (and, when recursive, of its descendants). Node destruction calls it.
   void removeEventListenersForTarget(Node* target, bool recursive = false);
   void removeAllEventListeners();
-  bool hasEventListenersForTarget(Node* target) const;
 
   // Switches all delivery off (e.g. while the host is in the background).
   void setEnabled(bool enabled) { enabled_ = enabled; }
@@ -47,8 +46,6 @@ class EventDispatcher {
   void dispatchKey(EventKeyboard::KeyCode keyCode, bool pressed);
   // The wheel over a design-space point; scroll in notches (x right, y up).
   void dispatchScroll(const Vec2& location, const Vec2& scroll);
-  // Ends every held touch with CANCELLED (e.g. when the window loses focus).
-  void cancelAllTouches();
 
  private:
   // A touch the host holds down and the listeners that claimed it (retained).

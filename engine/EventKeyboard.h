@@ -25,8 +25,6 @@ class EventKeyboard : public Event {
   };
 
   EventKeyboard(KeyCode keyCode, bool pressed) : Event(Type::KEYBOARD), keyCode_(keyCode), pressed_(pressed) {}
-  KeyCode getKeyCode() const { return keyCode_; }
-  bool isPressed() const { return pressed_; }
 
  private:
   KeyCode keyCode_;

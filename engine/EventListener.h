@@ -20,8 +20,6 @@ class EventListener : public Ref {
 
   // Bookkeeping owned by the EventDispatcher.
   bool isRegistered() const { return registered_; }
-  Node* getAssociatedNode() const { return node_; }
-  int getFixedPriority() const { return fixedPriority_; }
 
  protected:
   explicit EventListener(Type type) : type_(type) {}

@@ -12,8 +12,6 @@ class EventTouch : public Event {
   enum class EventCode { BEGAN, MOVED, ENDED, CANCELLED };
 
   EventTouch(EventCode code, Touch* touch) : Event(Type::TOUCH), code_(code), touch_(touch) {}
-  EventCode getEventCode() const { return code_; }
-  Touch* getTouch() const { return touch_; }
 
  private:
   EventCode code_;

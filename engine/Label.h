@@ -39,9 +39,6 @@ class Label : public Node {
   const std::string& getFontName() const { return fontName_; }
   void setFontSize(float size);
   float getFontSize() const { return fontSize_; }
-  // cocos-style aliases.
-  void setSystemFontName(const std::string& name) { setFontName(name); }
-  void setSystemFontSize(float size) { setFontSize(size); }
   void setTextColor(const Color4B& color);
   const Color4B& getTextColor() const { return textColor_; }
 

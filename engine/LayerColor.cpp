@@ -24,12 +24,6 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
   return true;
 }
 
-void LayerColor::changeWidth(float width) { setContentSize(Size(width, getContentSize().height)); }
-
-void LayerColor::changeHeight(float height) { setContentSize(Size(getContentSize().width, height)); }
-
-void LayerColor::changeWidthAndHeight(float width, float height) { setContentSize(Size(width, height)); }
-
 void LayerColor::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
   const Size& size = getContentSize();
   Color4B color(getDisplayedColor(), getDisplayedOpacity());

@@ -14,9 +14,6 @@ class LayerColor : public Layer {
   bool init() override;
   virtual bool initWithColor(const Color4B& color, float width, float height);
 
-  void changeWidth(float width);
-  void changeHeight(float height);
-  void changeWidthAndHeight(float width, float height);
   void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
   const BlendFunc& getBlendFunc() const { return blend_; }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>  // clamp
 #include <cmath>      // lround for volumes and pitch keys
-#include <cstring>    // memcpy of resampled frames
 
 #include <fcntl.h>   // /dev/null for the sound library's own chatter
 #include <unistd.h>  // dup, dup2

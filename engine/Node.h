@@ -74,7 +74,7 @@ class Node : public Ref {
   void setScale(float scaleX, float scaleY);
   virtual void setScaleX(float scaleX);
   virtual void setScaleY(float scaleY);
-  // The x scale (cocos behaviour: getScale reads x).
+  // The x scale: a node scaled unevenly answers with its width's scale.
   float getScale() const { return scaleX_; }
   float getScaleX() const { return scaleX_; }
   float getScaleY() const { return scaleY_; }
@@ -83,7 +83,6 @@ class Node : public Ref {
   virtual float getRotation() const { return rotation_; }
   // Layers and scenes position their bottom-left corner regardless of the anchor.
   void setIgnoreAnchorPointForPosition(bool ignore);
-  bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorPointForPosition_; }
 
   virtual void setVisible(bool visible) { visible_ = visible; }
   bool isVisible() const { return visible_; }
@@ -95,9 +94,6 @@ class Node : public Ref {
   const std::string& getName() const { return name_; }
   void setTag(int tag) { tag_ = tag; }
   int getTag() const { return tag_; }
-  // Free slot for game data; not owned.
-  void setUserData(void* data) { userData_ = data; }
-  void* getUserData() const { return userData_; }
 
   // Colour and opacity; the displayed values include the parent's when it cascades.
   virtual void setOpacity(uint8_t opacity);
@@ -107,9 +103,7 @@ class Node : public Ref {
   const Color3B& getColor() const { return realColor_; }
   const Color3B& getDisplayedColor() const { return displayedColor_; }
   void setCascadeOpacityEnabled(bool enabled);
-  bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
   void setCascadeColorEnabled(bool enabled);
-  bool isCascadeColorEnabled() const { return cascadeColor_; }
 
   // Space conversion (world = design space of the running scene).
   virtual const AffineTransform& getNodeToParentTransform() const;
@@ -209,7 +203,6 @@ class Node : public Ref {
   unsigned int orderOfArrival_ = 0;
   std::string name_;
   int tag_ = INVALID_TAG;
-  void* userData_ = nullptr;
 
   bool visible_ = true;
   bool running_ = false;

@@ -31,7 +31,6 @@ class ParticleSystem : public Node {
   void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
   const BlendFunc& getBlendFunc() const { return blend_; }
   void setBlendAdditive(bool additive);
-  bool isBlendAdditive() const { return blend_ == BlendFunc::ADDITIVE; }
 
   void resetSystem();
   void stopSystem();
@@ -46,7 +45,6 @@ class ParticleSystem : public Node {
   void setDuration(float seconds) { duration_ = seconds; }
   float getDuration() const { return duration_; }
   void setEmissionRate(float perSecond) { emissionRate_ = perSecond; }
-  float getEmissionRate() const { return emissionRate_; }
   void setLife(float seconds) { life_ = seconds; }
   void setLifeVar(float seconds) { lifeVar_ = seconds; }
   void setAngle(float degrees) { angle_ = degrees; }
@@ -74,7 +72,6 @@ class ParticleSystem : public Node {
   void setEndColor(const Color4F& c) { endColor_ = c; }
   void setEndColorVar(const Color4F& c) { endColorVar_ = c; }
   void setPositionType(PositionType type) { positionType_ = type; }
-  PositionType getPositionType() const { return positionType_; }
   static constexpr float kStartSizeEqualToEndSize = -1.f;
 
   void update(float dt) override;

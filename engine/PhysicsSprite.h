@@ -20,13 +20,11 @@ class PhysicsSprite : public Sprite {
 
   // Not owned: the body belongs to its world; clear it (setB2Body(nullptr)) before destroying it.
   void setB2Body(b2Body* body);
-  b2Body* getB2Body() const { return body_; }
   // A ratio that is not a positive number is refused (logged): it would send the body to infinity.
   void setPTMRatio(float pixelsPerMetre);
   float getPTMRatio() const { return ptmRatio_; }
   // Rotation stays the node's own.
   void setIgnoreBodyRotation(bool ignore) { ignoreBodyRotation_ = ignore; }
-  bool isIgnoreBodyRotation() const { return ignoreBodyRotation_; }
 
   const Vec2& getPosition() const override;
   void setPosition(const Vec2& position) override;

@@ -16,12 +16,9 @@ class Scale9Sprite : public Sprite {
   static Scale9Sprite* createWithTexture(Texture2D* texture, const Rect& capInsets = Rect::ZERO);
 
   void setCapInsets(const Rect& insets);
-  const Rect& getCapInsets() const { return capInsets_; }
   // Off: draws as a plain stretched sprite.
   void setScale9Enabled(bool enabled) { scale9Enabled_ = enabled; }
   bool isScale9Enabled() const { return scale9Enabled_; }
-  void setPreferredSize(const Size& size) { setContentSize(size); }
-  Size getPreferredSize() const { return getContentSize(); }
   // The picture's own size (the texture rect).
   Size getOriginalSize() const { return getTextureRect().size; }
 

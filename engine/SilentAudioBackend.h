@@ -25,7 +25,6 @@ class SilentAudioBackend : public AudioBackend {
   static constexpr size_t kMaxCalls = 4096;
 
   const std::deque<AudioCall>& calls() const { return calls_; }
-  void clearCalls() { calls_.clear(); }
 
   // Music plays until stopped (nothing decodes it, so a piece never ends by itself);
   // a one-shot effect is over at once, a looping one plays until stopped.

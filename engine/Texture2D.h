@@ -25,16 +25,12 @@ class Texture2D : public Ref {
   int getPixelsHigh() const { return height_; }
   Size getContentSize() const { return Size(float(width_), float(height_)); }
   const std::string& getPath() const { return path_; }
-  // Pixels are kept straight (not premultiplied).
-  bool hasPremultipliedAlpha() const { return false; }
 
   // Repeat wrapping for sprites whose texture rect is larger than the picture (drawn as tiles).
   void setRepeat(bool repeat) { repeat_ = repeat; }
-  bool isRepeat() const { return repeat_; }
   // Linear (default) or nearest filtering.
   void setAntiAliasTexParameters();
   void setAliasTexParameters();
-  bool isAntiAlias() const { return antiAlias_; }
 
   // The pixel at (x, y), y down; transparent outside.
   Color4B getPixel(int x, int y) const;

@@ -25,40 +25,6 @@ Texture2D* TextureCache::addImage(const std::string& contentPath) {
   return texture;
 }
 
-Texture2D* TextureCache::getTextureForKey(const std::string& contentPath) const {
-  auto found = textures_.find(contentPath);
-  return found == textures_.end() ? nullptr : found->second;
-}
-
-void TextureCache::removeTexture(Texture2D* texture) {
-  for (auto it = textures_.begin(); it != textures_.end(); ++it) {
-    if (it->second == texture) {
-      textures_.erase(it);
-      texture->release();
-      return;
-    }
-  }
-}
-
-void TextureCache::removeTextureForKey(const std::string& contentPath) {
-  auto found = textures_.find(contentPath);
-  if (found == textures_.end()) return;
-  Texture2D* texture = found->second;
-  textures_.erase(found);
-  texture->release();
-}
-
-void TextureCache::removeUnusedTextures() {
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second->getReferenceCount() == 1) {
-      it->second->release();
-      it = textures_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
 void TextureCache::removeAllTextures() {
   std::unordered_map<std::string, Texture2D*> all;
   all.swap(textures_);

@@ -17,13 +17,8 @@ class TextureCache {
 
   // The texture of a content-path PNG (loaded on first use); null, logged, when it cannot be read.
   Texture2D* addImage(const std::string& contentPath);
-  Texture2D* getTextureForKey(const std::string& contentPath) const;
-  void removeTexture(Texture2D* texture);
-  void removeTextureForKey(const std::string& contentPath);
   // Drops textures no sprite uses any more.
-  void removeUnusedTextures();
   void removeAllTextures();
-  size_t getTextureCount() const { return textures_.size(); }
 
  private:
   std::unordered_map<std::string, Texture2D*> textures_;

@@ -10,9 +10,7 @@ class Touch {
   Touch() = default;
   Touch(int id, const Vec2& location) : id_(id), start_(location), previous_(location), location_(location) {}
 
-  int getID() const { return id_; }
   Vec2 getLocation() const { return location_; }
-  Vec2 getPreviousLocation() const { return previous_; }
   Vec2 getStartLocation() const { return start_; }
   Vec2 getDelta() const { return location_ - previous_; }
 

@@ -69,11 +69,6 @@ Color4B::Color4B(const Color4F& c) : r(toByte(c.r)), g(toByte(c.g)), b(toByte(c.
 Color4F::Color4F(const Color3B& c, float aa) : r(c.r / 255.f), g(c.g / 255.f), b(c.b / 255.f), a(aa) {}
 Color4F::Color4F(const Color4B& c) : r(c.r / 255.f), g(c.g / 255.f), b(c.b / 255.f), a(c.a / 255.f) {}
 
-Rect Rect::unionWithRect(const Rect& r) const {
-  return fromEdges(std::min(getMinX(), r.getMinX()), std::min(getMinY(), r.getMinY()),
-                   std::max(getMaxX(), r.getMaxX()), std::max(getMaxY(), r.getMaxY()));
-}
-
 Rect Rect::intersection(const Rect& r) const {
   Rect overlap = fromEdges(std::max(getMinX(), r.getMinX()), std::max(getMinY(), r.getMinY()),
                            std::min(getMaxX(), r.getMaxX()), std::min(getMaxY(), r.getMaxY()));
@@ -103,13 +98,6 @@ AffineTransform AffineTransform::inverse() const {
   if (det == 0.f) return IDENTITY;
   float inv = 1.f / det;
   return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
-}
-
-AffineTransform AffineTransform::rotationDegrees(float degrees) {
-  float rad = degreesToRadians(degrees);
-  float cs = std::cos(rad), sn = std::sin(rad);
-  // Clockwise with y up: (1, 0) turns towards (0, -1).
-  return {cs, -sn, sn, cs, 0.f, 0.f};
 }
 
 }  // namespace eng

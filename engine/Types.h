@@ -27,7 +27,6 @@ struct Vec2 {
   float length() const { return std::sqrt(x * x + y * y); }
   constexpr float lengthSquared() const { return x * x + y * y; }
   float distance(const Vec2& o) const { return (*this - o).length(); }
-  constexpr float distanceSquared(const Vec2& o) const { return (*this - o).lengthSquared(); }
   constexpr float dot(const Vec2& o) const { return x * o.x + y * o.y; }
   constexpr float cross(const Vec2& o) const { return x * o.y - y * o.x; }
   // Zero stays zero.
@@ -35,9 +34,7 @@ struct Vec2 {
     float len = length();
     return len > 0.f ? Vec2(x / len, y / len) : Vec2();
   }
-  void normalize() { *this = getNormalized(); }
   // Angle from the x axis in radians.
-  float getAngle() const { return std::atan2(y, x); }
   Vec2 lerp(const Vec2& to, float t) const { return *this + (to - *this) * t; }
   bool equals(const Vec2& o) const { return *this == o; }
   bool isZero() const { return x == 0.f && y == 0.f; }
@@ -101,8 +98,6 @@ struct Rect {
     return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
              r.getMaxY() < getMinY());
   }
-  // The smallest rectangle holding both.
-  Rect unionWithRect(const Rect& r) const;
   // The overlap; a zero rectangle when they do not overlap.
   Rect intersection(const Rect& r) const;
   constexpr bool operator==(const Rect& o) const { return origin == o.origin && size == o.size; }
@@ -204,8 +199,6 @@ struct AffineTransform {
   float tx = 0.f, ty = 0.f;
 
   constexpr Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-  // Directions only (no translation).
-  constexpr Vec2 applyToVector(const Vec2& v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
   // The axis-aligned bounds of a transformed rectangle.
   Rect apply(const Rect& r) const;
   // this applied after `inner`: (this * inner)(p) = this(inner(p)).
@@ -215,8 +208,6 @@ struct AffineTransform {
 
   static AffineTransform translation(float x, float y) { return {1.f, 0.f, 0.f, 1.f, x, y}; }
   static AffineTransform scale(float sx, float sy) { return {sx, 0.f, 0.f, sy, 0.f, 0.f}; }
-  // Clockwise, in degrees (y up).
-  static AffineTransform rotationDegrees(float degrees);
 
   static const AffineTransform IDENTITY;
 };

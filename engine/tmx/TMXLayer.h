@@ -29,7 +29,6 @@ class TMXLayer : public Node {
 
   const std::string& getLayerName() const { return info_.name; }
   Size getLayerSize() const { return Size(float(info_.widthTiles), float(info_.heightTiles)); }
-  Size getMapTileSize() const { return Size(tileWidthPx_, tileHeightPx_); }
   const ValueMap& getProperties() const { return info_.properties; }
   // Value::Null when the layer has no such property.
   Value getProperty(const std::string& propertyName) const;
@@ -40,7 +39,6 @@ class TMXLayer : public Node {
   // Sets a cell (gid with optional flag bits). A gid of no tileset, or a cell outside the layer,
   // is refused and logged.
   void setTileGID(uint32_t gid, const Vec2& tileCoordinate);
-  void removeTileAt(const Vec2& tileCoordinate) { setTileGID(0, tileCoordinate); }
   // Bottom-left corner of a cell in the layer's node space (y up, layer offset included).
   Vec2 getPositionAt(const Vec2& tileCoordinate) const;
 

@@ -41,8 +41,6 @@ class TMXTiledMap : public Node {
 
   Size getMapSize() const;   // in tiles
   Size getTileSize() const;  // in pixels
-  // Everything the file said, y down as in the file (tools read it).
-  const TMXMapInfo& getMapInfo() const { return info_; }
   // The map's pictures (debug views draw tile objects with them).
   const std::shared_ptr<const TMXTileAtlas>& getTileAtlas() const { return atlas_; }
 

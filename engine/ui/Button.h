@@ -44,17 +44,14 @@ class Button : public Widget {
   void setTitleColor(const Color3B& color);
   const Color3B& getTitleColor() const { return titleColor_; }
   void setTitleFontSize(float size);
-  float getTitleFontSize() const { return titleFontSize_; }
   // A font file ("fonts/x.ttf") or a system font name ("Arial Bold").
   void setTitleFontName(const std::string& fontName);
-  const std::string& getTitleFontName() const { return titleFontName_; }
   // The title's label (null until a title is set).
   Label* getTitleRenderer() const { return title_; }
 
   // Grow the picture while pressed even when a pressed picture exists.
   void setPressedActionEnabled(bool enabled) { pressedActionEnabled_ = enabled; }
   void setZoomScale(float scale) { zoomScale_ = scale; }
-  float getZoomScale() const { return zoomScale_; }
 
   void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
 

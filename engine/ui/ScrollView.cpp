@@ -94,8 +94,6 @@ Vec2 ScrollView::alongDirection(const Vec2& delta) const {
 
 void ScrollView::scrollBy(const Vec2& delta) { setInnerContainerPosition(inner_->getPosition() + alongDirection(delta)); }
 
-void ScrollView::jumpToTop() { setInnerContainerPosition(Vec2(inner_->getPositionX(), minPosition().y)); }
-
 void ScrollView::jumpToBottom() { setInnerContainerPosition(Vec2(inner_->getPositionX(), 0.f)); }
 
 void ScrollView::jumpToLeft() { setInnerContainerPosition(Vec2(0.f, inner_->getPositionY())); }
@@ -110,11 +108,6 @@ void ScrollView::jumpToPercentVertical(float percent) {
 void ScrollView::jumpToPercentHorizontal(float percent) {
   const float t = std::clamp(percent, 0.f, 100.f) / 100.f;
   setInnerContainerPosition(Vec2(minPosition().x * t, inner_->getPositionY()));
-}
-
-void ScrollView::jumpToPercentBothDirection(const Vec2& percent) {
-  jumpToPercentHorizontal(percent.x);
-  jumpToPercentVertical(percent.y);
 }
 
 float ScrollView::getScrolledPercentVertical() const {

@@ -38,14 +38,12 @@ class ScrollView : public Widget {
   void setInnerContainerPosition(const Vec2& position);
   const Vec2& getInnerContainerPosition() const;
 
-  void jumpToTop();
   void jumpToBottom();
   void jumpToLeft();
   void jumpToRight();
   // 0 = top / left, 100 = bottom / right.
   void jumpToPercentVertical(float percent);
   void jumpToPercentHorizontal(float percent);
-  void jumpToPercentBothDirection(const Vec2& percent);
   // How far along the scroll is, 0 … 100 (0 = top / left).
   float getScrolledPercentVertical() const;
   float getScrolledPercentHorizontal() const;
@@ -53,22 +51,15 @@ class ScrollView : public Widget {
   // The scroll bar: a thin bar along the right edge (vertical) or the bottom (horizontal),
   // always shown while the container is larger than the view.
   void setScrollBarEnabled(bool enabled) { scrollBarEnabled_ = enabled; }
-  bool isScrollBarEnabled() const { return scrollBarEnabled_; }
   void setScrollBarWidth(float width) { scrollBarWidth_ = width; }
-  float getScrollBarWidth() const { return scrollBarWidth_; }
   void setScrollBarColor(const Color3B& color) { scrollBarColor_ = color; }
-  const Color3B& getScrollBarColor() const { return scrollBarColor_; }
   void setScrollBarOpacity(uint8_t opacity) { scrollBarOpacity_ = opacity; }
-  uint8_t getScrollBarOpacity() const { return scrollBarOpacity_; }
   // The bar's distance from the view's corner: x from the edge it runs along, y from its ends.
   void setScrollBarPositionFromCorner(const Vec2& position);
   void setScrollBarPositionFromCornerForVertical(const Vec2& position) { verticalBarCorner_ = position; }
   void setScrollBarPositionFromCornerForHorizontal(const Vec2& position) { horizontalBarCorner_ = position; }
-  Vec2 getScrollBarPositionFromCornerForVertical() const { return verticalBarCorner_; }
-  Vec2 getScrollBarPositionFromCornerForHorizontal() const { return horizontalBarCorner_; }
 
   void setClippingEnabled(bool enabled) { clipping_ = enabled; }
-  bool isClippingEnabled() const { return clipping_; }
   bool isClippingChildren() const override { return clipping_; }
 
   // Children go to the inner container.

@@ -68,15 +68,6 @@ void Text::disableEffect() {
   applySize();
 }
 
-void Text::setTextAreaSize(const Size& size) {
-  label_->setDimensions(size.width, size.height);
-  applySize();
-}
-
-void Text::setTextHorizontalAlignment(TextHAlignment alignment) { label_->setHorizontalAlignment(alignment); }
-
-void Text::setTextVerticalAlignment(TextVAlignment alignment) { label_->setVerticalAlignment(alignment); }
-
 Size Text::getVirtualRendererSize() const { return label_ ? label_->getContentSize() : Size::ZERO; }
 
 void Text::onSizeChanged() {

@@ -30,9 +30,6 @@ class Text : public Widget {
   void enableShadow(const Color4B& color = Color4B::BLACK, const Size& offset = Size(2.f, -2.f), int blurRadius = 0);
   void disableEffect();
   // A text area: lines wrap at its width; the widget takes its size.
-  void setTextAreaSize(const Size& size);
-  void setTextHorizontalAlignment(TextHAlignment alignment);
-  void setTextVerticalAlignment(TextVAlignment alignment);
   Label* getVirtualRenderer() const { return label_; }
 
   void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;

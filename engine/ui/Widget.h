@@ -41,7 +41,6 @@ class Widget : public Node {
   bool isSwallowTouches() const { return swallowTouches_; }
   // Whether the widget tells its widget parent (a scroll view) about its touches (default on).
   void setPropagateTouchEvents(bool propagate) { propagateTouches_ = propagate; }
-  bool isPropagateTouchEvents() const { return propagateTouches_; }
 
   // Pressed: a touch is down on it and still over it.
   bool isHighlighted() const { return highlighted_; }
@@ -52,7 +51,6 @@ class Widget : public Node {
   // releaseKey that touch ending on it. Touches themselves are untouched by this.
   bool pressKey();
   void releaseKey();
-  bool isKeyHeld() const { return keyHeld_; }
 
   // The mouse pointer rests over the widget (desktop); buttons show it.
   void setHovered(bool hovered) { hovered_ = hovered; }
@@ -61,7 +59,6 @@ class Widget : public Node {
   // On: the widget keeps the size of its picture or text and setContentSize only remembers the
   // size asked for; off: setContentSize decides. Pictures and texts start on, plain widgets off.
   virtual void ignoreContentAdaptWithSize(bool ignore);
-  bool isIgnoreContentAdaptWithSize() const { return ignoreSize_; }
 
   // A world (design-space) point over the widget's rectangle.
   virtual bool hitTest(const Vec2& worldPoint) const;
@@ -69,12 +66,7 @@ class Widget : public Node {
   // and inside every clipping parent.
   bool isTouchable(const Vec2& worldPoint) const;
 
-  const Vec2& getTouchBeganPosition() const { return touchBeganPosition_; }
-  const Vec2& getTouchMovePosition() const { return touchMovePosition_; }
-  const Vec2& getTouchEndPosition() const { return touchEndPosition_; }
-
   void setContentSize(const Size& size) override;
-  const Size& getCustomSize() const { return customSize_; }
 
   // Scroll views take a drag that starts on a child: the child's press is over for this touch
   // (it ends CANCELED). The default passes the news up to the widget parent.

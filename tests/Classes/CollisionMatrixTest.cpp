@@ -1,7 +1,6 @@
 // Every pair of collision categories, built by the game's own create functions, overlapping in
 // a real world: after one step they touch exactly where the collision table says.
 #include <functional>  // the object builders
-#include <string>      // table rows
 
 #include "BattleTestWorld.h"
 #include "CollisionBox.h"

@@ -7,7 +7,6 @@
 #include <sys/wait.h>  // WEXITSTATUS of the finished program
 #include <unistd.h>    // getpid for a folder of our own
 
-#include <cstdio>      // popen
 #include <filesystem>  // the test's own folder
 #include <functional>  // the node search
 #include <string>      // commands

@@ -12,8 +12,6 @@
 #include <chrono>      // waiting for the held frame
 #include <cstdlib>     // system
 #include <filesystem>  // the test's own folder
-#include <optional>    // a display that may not start
-#include <sstream>     // messages about the worst tile
 #include <string>      // commands
 #include <thread>      // sleeping while the window runs
 #include <vector>      // moments

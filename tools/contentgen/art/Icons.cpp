@@ -1,6 +1,5 @@
 #include "tools/contentgen/art/Icons.h"
 
-#include <cmath>  // trigonometry
 #include <map>    // colour tables
 
 namespace cg {

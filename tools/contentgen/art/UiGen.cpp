@@ -12,7 +12,6 @@
 #include "engine/skeleton/SkeletonJsonLoader.h"
 
 #include <functional>  // symbol painters
-#include <tuple>       // banner table
 #include <memory>      // skeleton data
 
 namespace cg {
