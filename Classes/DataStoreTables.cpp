@@ -3,6 +3,7 @@
 #include <algorithm>  // the wave list's cap
 #include <cstdlib>    // lrand48
 
+#include "CharacterClassField.h"
 #include "DataStore.h"
 #include "DataTableFiles.h"
 #include "NumberText.h"
@@ -195,9 +196,9 @@ std::vector<std::string> DataStore::GetWaveArray(const std::string& stage, int w
     }
     ForEachCountedName(TableMember(info, "chars"), where + " \"chars\"", [&](const std::string& id, int count) {
       if (pass > 0) {
-        std::string kind = TableString(TableMember(GetChar(id), "class")).value_or("");
+        const CharacterClass kind = ClassField(GetChar(id));
         // Wizards and flyers come once per entry; the repeats are foot soldiers.
-        if (kind == "wizard" || kind == "flying") return;
+        if (kind == CharacterClass::Wizard || kind == CharacterClass::Flying) return;
       }
       if (count > kMaxEnemyCount) {
         ReportOnce(where + ": " + std::to_string(count) + " of '" + id + "' cut to " + std::to_string(kMaxEnemyCount));

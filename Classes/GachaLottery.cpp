@@ -2,6 +2,7 @@
 
 #include <cstdlib>  // lrand48
 
+#include "CharacterClassField.h"
 #include "DataStore.h"
 #include "TableField.h"
 
@@ -19,12 +20,12 @@ int FieldInt(const rapidjson::Value& entry, const char* field) {
 bool Drawable(const rapidjson::Value& entry) { return FieldInt(entry, "gacha") != 0 && FieldInt(entry, "costume") != 1; }
 
 bool KindAccepts(PickKind kind, const rapidjson::Value& entry) {
-  const std::string heroClass = TableString(TableMember(entry, "class")).value_or("");
+  const CharacterClass heroClass = ClassField(entry);
   switch (kind) {
     case PickKind::All: return true;
     case PickKind::ThreeToSixStar: return FieldInt(entry, "star") > 2;
-    case PickKind::Archer: return heroClass == "archer";
-    case PickKind::Flying: return heroClass == "flying";
+    case PickKind::Archer: return heroClass == CharacterClass::Archer;
+    case PickKind::Flying: return heroClass == CharacterClass::Flying;
   }
   return false;
 }

@@ -8,6 +8,7 @@
 #include "BattleItems.h"
 #include "BattleOutcome.h"
 #include "BattleShare.h"
+#include "CharacterClassField.h"
 #include "ButtonTap.h"
 #include "DataStore.h"
 #include "EndlessLevelUp.h"
@@ -64,9 +65,7 @@ b2Vec2 Metres(const eng::Vec2& pixels) { return b2Vec2(pixels.x / kPixelsPerMetr
 
 std::string SlotKey(int slot) { return "char_" + std::to_string(slot); }
 
-std::string HeroClass(const std::string& heroId) {
-  return TableString(TableMember(DataStore::GetInstance()->GetChar(heroId), "class")).value_or("");
-}
+CharacterClass HeroClass(const std::string& heroId) { return ClassField(DataStore::GetInstance()->GetChar(heroId)); }
 
 }  // namespace
 
@@ -414,7 +413,7 @@ void GameScene::UpdateAutoBattle(float) {
   if (!game->autoBattle || game->listPlayer.size() >= game->listEnemy.size() + kAutoBattleMaxLead) return;
   DataStore* store = DataStore::GetInstance();
   for (const CharInfoText& record : heroSlots) {
-    if (!record.heroId.empty() && SpawnCost(record.heroId) > game->maxSpawnPower && HeroClass(record.heroId) != "flying") {
+    if (!record.heroId.empty() && SpawnCost(record.heroId) > game->maxSpawnPower && HeroClass(record.heroId) != CharacterClass::Flying) {
       ++autoSpawnCount;
     }
   }
@@ -425,14 +424,14 @@ void GameScene::UpdateAutoBattle(float) {
   const std::string heroId = autoSlot < kSlotCount ? store->GetValue(SlotKey(autoSlot)) : std::string();
   const int nextSlot = (autoSlot + 1) % (kSlotCount + 1);
   const float cost = heroId.empty() ? 0.f : SpawnCost(heroId);
-  const std::string heroClass = heroId.empty() ? std::string() : HeroClass(heroId);
-  if (heroId.empty() || heroClass == "flying" || cost > game->maxSpawnPower) {
+  const CharacterClass heroClass = heroId.empty() ? CharacterClass::None : HeroClass(heroId);
+  if (heroId.empty() || heroClass == CharacterClass::Flying || cost > game->maxSpawnPower) {
     autoSlot = nextSlot;
     return;
   }
   // A player's press waits for spawn power and the slot's cool-down; so does auto battle.
   if (cost > game->spawnPower || heroCooldown[autoSlot] < 1.f) return;
-  if ((heroClass == "archer" || heroClass == "wizard") && game->NumPlayerById(heroId) >= 2) {
+  if ((heroClass == CharacterClass::Archer || heroClass == CharacterClass::Wizard) && game->NumPlayerById(heroId) >= 2) {
     autoSlot = nextSlot;
     return;
   }

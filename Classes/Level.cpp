@@ -4,6 +4,7 @@
 #include <cstdlib>    // drand48
 
 #include "BattleSceneHooks.h"
+#include "CharacterClassField.h"
 #include "CollisionBox.h"
 #include "DataStore.h"
 #include "Effect.h"
@@ -280,8 +281,8 @@ eng::Vec2 Level::BossPosition() const {
 }
 
 float Level::WaveDamage(const std::string& characterId, float damage) {
-  std::string kind = TableText(DataStore::GetInstance()->GetChar(characterId), "class");
-  if (kind == "flying" || kind == "archer") return damage / 2.f;
+  const CharacterClass kind = ClassField(DataStore::GetInstance()->GetChar(characterId));
+  if (kind == CharacterClass::Flying || kind == CharacterClass::Archer) return damage / 2.f;
   return damage;
 }
 

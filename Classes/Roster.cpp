@@ -1,6 +1,6 @@
 #include "Roster.h"
 
-#include "CharacterClass.h"
+#include "CharacterClassField.h"
 #include "DataStore.h"
 #include "NumberText.h"
 #include "TableField.h"
@@ -23,22 +23,22 @@ std::string NumberText(const rapidjson::Value& entry, const char* field) {
   return FloatText(static_cast<float>(Number(entry, field)));
 }
 
-// The class a filter lists, or null for the friend and costume rows.
-const char* FilterClass(Roster::EFilterChar filter) {
+// The class a filter lists, or nullopt for the friend and costume rows.
+std::optional<CharacterClass> FilterClass(Roster::EFilterChar filter) {
   switch (filter) {
-    case Roster::FilterMelee: return "melee";
-    case Roster::FilterArcher: return "archer";
-    case Roster::FilterWizard: return "wizard";
-    case Roster::FilterFlying: return "flying";
+    case Roster::FilterMelee: return CharacterClass::Melee;
+    case Roster::FilterArcher: return CharacterClass::Archer;
+    case Roster::FilterWizard: return CharacterClass::Wizard;
+    case Roster::FilterFlying: return CharacterClass::Flying;
     case Roster::FilterFriend:
-    case Roster::FilterCostume: return nullptr;
+    case Roster::FilterCostume: return std::nullopt;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 bool ClassMatches(const rapidjson::Value& entry, Roster::EFilterChar filter) {
-  const char* wanted = FilterClass(filter);
-  return !wanted || Text(entry, "class") == wanted;
+  const std::optional<CharacterClass> wanted = FilterClass(filter);
+  return !wanted || ClassField(entry) == *wanted;
 }
 
 // Counted for the row's width; formation members among them lead the friend row.
@@ -280,7 +280,7 @@ std::vector<Roster::StatRow> Roster::StatRows(const std::string& id, EFilterChar
 }
 
 float Roster::EquipmentBonus(const std::string& id) {
-  const char* key = WeaponKey(ParseCharacterClass(Text(Entry(id), "class")).value_or(CharacterClass::None));
+  const char* key = WeaponKey(ClassField(Entry(id)));
   if (!key) return 0.f;
   const std::string item = Store()->GetValue(key);
   if (item.empty()) return 0.f;

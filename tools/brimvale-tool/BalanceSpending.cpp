@@ -8,6 +8,7 @@
 #include <utility>     // pairs
 #include <vector>      // offers, the team
 
+#include "CharacterClassField.h"
 #include "DataStore.h"
 #include "NumberText.h"
 #include "TableField.h"
@@ -38,7 +39,7 @@ int FieldInt(const rapidjson::Value& entry, const char* field) { return TableInt
 // Heroes auto battle will send: not the player's own hero, not a costume, not a flyer.
 bool Fights(const std::string& id, const rapidjson::Value& entry) {
   return id != Store()->heroId && FieldInt(entry, "costume") != 1 &&
-         TableString(TableMember(entry, "class")).value_or("") != "flying";
+         ClassField(entry) != CharacterClass::Flying;
 }
 
 // The cheapest gold-priced hero not yet owned, into the first empty formation slot.
