@@ -3,6 +3,8 @@
 #include "DataStore.h"
 #include "GameScene.h"
 #include "GameSingleton.h"
+#include "KeyBindings.h"
+#include "SaveNotice.h"
 #include "engine/Director.h"
 #include "engine/ProcessState.h"
 
@@ -11,5 +13,7 @@ void ResetGameProcess() {
   GameSingleton::GetInstance()->Reset();
   DataStore::Release();
   GameScene::SetOutcomeObserver(nullptr);
+  KeyBindings::ResetHints();
+  DropPendingSaveNotices();
   eng::resetProcessState();
 }

@@ -2,5 +2,6 @@
 #pragma once
 
 // In order: the engine torn down (its scenes freed), the battle singleton emptied, the save
-// closed, the battle outcome observer dropped, and the engine's process-wide state reset.
+// closed, the battle outcome observer dropped, the key hints hidden, the save notices still
+// waiting dropped, and the engine's process-wide state reset.
 void ResetGameProcess();

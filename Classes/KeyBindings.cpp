@@ -76,6 +76,8 @@ eng::ui::Button* KeyBindings::BattleButton(const GameScene& scene, KeyCode key) 
 
 bool KeyBindings::HintsShown() { return HintsFlag(); }
 
+void KeyBindings::ResetHints() { HintsFlag() = false; }
+
 void KeyBindings::SetHintsShown(eng::Node* anyNode, bool shown) {
   if (HintsFlag() == shown || !anyNode) return;
   HintsFlag() = shown;

@@ -30,6 +30,8 @@ class KeyBindings {
   static void InstallDialogKeys(eng::Node* dialog, eng::ui::Button* yes, eng::ui::Button* no);
   // Whether the key hints show: the keyboard was used after the last touch.
   static bool HintsShown();
+  // Hidden again, as at launch, without touching any node (the reset between tests).
+  static void ResetHints();
   // The battle button a key stands for, or null.
   static eng::ui::Button* BattleButton(const GameScene& scene, eng::EventKeyboard::KeyCode key);
 

@@ -59,3 +59,5 @@ void ShowPendingSaveNotices() {
 }
 
 std::vector<std::string> PendingSaveNotices() { return Pending(); }
+
+void DropPendingSaveNotices() { Pending().clear(); }

@@ -11,3 +11,5 @@ void PostSaveNotice(const std::string& text);
 void ShowPendingSaveNotices();
 // Lines posted that no scene has shown yet.
 std::vector<std::string> PendingSaveNotices();
+// Forgets the lines still waiting (the reset between tests).
+void DropPendingSaveNotices();
