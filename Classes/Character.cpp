@@ -205,8 +205,9 @@ void Character::StartAttackTimer() {
 
 // ---- animation helpers ----
 
-std::string Character::CurrentAnimation() const {
-  return skeleton ? skeleton->getCurrentAnimationName() : std::string();
+const std::string& Character::CurrentAnimation() const {
+  static const std::string none;
+  return skeleton ? skeleton->getCurrentAnimationName() : none;
 }
 
 void Character::SetAnimation(const std::string& animationName, bool loop, bool lock) {
@@ -260,22 +261,38 @@ std::vector<Character*> Character::Opponents() const {
 
 void Character::FindTarget(float) { FindClosedTarget(isPlayer); }
 
-void Character::FindClosedTarget(bool asPlayer) {
-  if (!body || isBoss) return;
-  const b2Vec2 own = body->GetPosition();
+namespace {
+
+// The nearest live member of one side's list to `own`; a tower counts ten times its distance
+// when `towerFar`. Equal distances keep the one listed first (the list is in creation order).
+template <typename Side>
+Character* NearestOf(const std::vector<Side*>& side, const Character* self, bool asPlayer, const b2Vec2& own,
+                     bool towerFar) {
   Character* best = nullptr;
   float bestDistance = std::numeric_limits<float>::max();
-  for (Character* other : GameSingleton::GetInstance()->listCharacter) {
-    // Only the other side, and nobody already falling.
-    if (other == this || !other->body || other->dead || other->isPlayer == asPlayer) continue;
+  for (Side* other : side) {
+    if (other == self || !other->body || other->dead || other->isPlayer == asPlayer) continue;
     float distance = b2Distance(own, other->body->GetPosition());
-    // The player's tower is a last resort for the enemy.
-    if (!asPlayer && other->isBoss) distance *= 10.f;
+    if (towerFar && other->isBoss) distance *= 10.f;
     if (distance < bestDistance) {
       bestDistance = distance;
       best = other;
     }
   }
+  return best;
+}
+
+}  // namespace
+
+void Character::FindClosedTarget(bool asPlayer) {
+  if (!body || isBoss) return;
+  // Only the other side can be chosen: its own list holds it in the order it was created, the
+  // order the whole roster would give.
+  GameSingleton* game = GameSingleton::GetInstance();
+  const b2Vec2 own = body->GetPosition();
+  // The player's tower is a last resort for the enemy.
+  Character* best = asPlayer ? NearestOf(game->listEnemy, this, asPlayer, own, false)
+                             : NearestOf(game->listPlayer, this, asPlayer, own, true);
   if (best) {
     searchMisses = 0;
     targetId = best->id;
@@ -295,7 +312,7 @@ void Character::StopFormation(float) { inFormation = false; }
 
 void Character::move(float dt) {
   if (!body) return;
-  const std::string current = CurrentAnimation();
+  const std::string& current = CurrentAnimation();
   if (laserOn || current == "attack" || current == "pot" || current == "happy") {
     body->SetLinearVelocity(b2Vec2(0.f, 0.f));
     return;
@@ -773,7 +790,10 @@ void Character::showDamageNumber(float amount) {
 
 void Character::KeepLabelsReadable() {
   const float facing = getScaleX() < 0.f ? -1.f : 1.f;
+  const bool flipped = facing < 0.f;
   for (eng::Node* child : getChildren()) {
+    // A child already turned this way would keep its scale: no need to ask what it is.
+    if (std::signbit(child->getScaleX()) == flipped) continue;
     if (auto* label = dynamic_cast<eng::Label*>(child)) label->setScaleX(facing * std::fabs(label->getScaleX()));
   }
 }

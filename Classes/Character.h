@@ -121,7 +121,7 @@ class Character : public GameObject {
   // The live character with targetId, or null.
   Character* Target() const;
   // The current track-0 animation, "" without a skeleton.
-  std::string CurrentAnimation() const;
+  const std::string& CurrentAnimation() const;
   // Plays a looping animation without touching the lock or the listeners.
   void PlayLoop(const std::string& animationName);
   // Plays name; when it completes, "walk" or "idle" as the character is moving.
