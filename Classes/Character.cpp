@@ -7,6 +7,7 @@
 #include <limits>     // the nearest-target search
 #include <sstream>    // the boss bar's number
 
+#include "DamageNumberPool.h"
 #include "DataStore.h"
 #include "Effect.h"
 #include "EnemyCharacter.h"
@@ -770,9 +771,9 @@ std::string Character::DamageText(float amount) {
 void Character::showDamageNumber(float amount) {
   eng::Node* layer = GameSingleton::GetInstance()->battleLayer;
   if (!layer) return;
-  auto* label = eng::Label::createWithTTF(DamageText(amount), "Arial Bold", 50);
-  label->setTextColor(amount >= 0.f ? eng::Color4B::WHITE : eng::Color4B::GREEN);
-  label->enableShadow(eng::Color4B::BLACK, eng::Size(2.f, -2.f));
+  eng::Label* label =
+      DamageNumberPool::Get().Take(DamageText(amount), amount >= 0.f ? eng::Color4B::WHITE : eng::Color4B::GREEN);
+  if (!label) return;
   const eng::Vec2 at = getPosition();
   label->setPosition(at);
   layer->addChild(label, 1000);
@@ -783,7 +784,8 @@ void Character::showDamageNumber(float amount) {
   path->addControlPoint(eng::Vec2(at.x + r, at.y + 200.f));
   for (int i = 0; i < 4; ++i) path->addControlPoint(eng::Vec2(at.x + r, at.y + 210.f));
   label->setOpacity(0);
-  label->runAction(eng::Sequence::create(eng::FadeIn::create(0.1f), eng::FadeOut::create(0.5f), eng::RemoveSelf::create()));
+  label->runAction(eng::Sequence::create(eng::FadeIn::create(0.1f), eng::FadeOut::create(0.5f),
+                                         eng::CallFunc::create([label] { DamageNumberPool::Get().Give(label); })));
   label->runAction(eng::Sequence::create(eng::ScaleTo::create(0.1f, 1.f), eng::ScaleTo::create(0.5f, 1.5f)));
   label->runAction(eng::CatmullRomTo::create(1.f, path));
 }

@@ -1,6 +1,7 @@
 #include "GameSingleton.h"
 
 #include "ContactListener.h"
+#include "DamageNumberPool.h"
 #include "DropItem.h"
 #include "Effect.h"
 #include "GameObject.h"
@@ -78,6 +79,7 @@ void GameSingleton::ReleaseEffectCache() {
   std::multimap<std::string, Effect*> pooled;
   pooled.swap(mapEffectCache);
   for (auto& [effectName, effect] : pooled) effect->release();
+  DamageNumberPool::Get().Clear();
 }
 
 unsigned GameSingleton::NumPlayerById(const std::string& name) const {
