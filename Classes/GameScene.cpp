@@ -58,6 +58,11 @@ GameScene::OutcomeObserver& Observer() {
   return observer;
 }
 
+GameScene::OutcomeObserver& FinalReportObserver() {
+  static GameScene::OutcomeObserver observer;
+  return observer;
+}
+
 eng::Scheduler* Scheduler() { return eng::Director::getInstance()->getScheduler(); }
 
 b2Vec2 Metres(const eng::Vec2& pixels) { return b2Vec2(pixels.x / kPixelsPerMetre, pixels.y / kPixelsPerMetre); }
@@ -71,6 +76,8 @@ std::string HeroClass(const std::string& heroId) {
 }  // namespace
 
 void GameScene::SetOutcomeObserver(OutcomeObserver observer) { Observer() = std::move(observer); }
+
+void GameScene::SetFinalReportObserver(OutcomeObserver observer) { FinalReportObserver() = std::move(observer); }
 
 eng::Scene* GameScene::createScene() {
   eng::Scene* scene = eng::Scene::create();
@@ -640,8 +647,15 @@ void GameScene::closeShareCallback(eng::Ref*, TouchType type) {
   if (TapEnded(type)) BattleShare::Close(*this);
 }
 
+void GameScene::TellFinalReport() {
+  if (finalReportTold_) return;
+  finalReportTold_ = true;
+  if (FinalReportObserver()) FinalReportObserver()(*this);
+}
+
 void GameScene::onExit() {
   eng::Layer::onExit();
+  TellFinalReport();
   if (observed_ || !Observer()) return;
   observed_ = true;
   Observer()(*this);

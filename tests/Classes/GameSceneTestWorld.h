@@ -52,6 +52,7 @@ class SceneTest : public ::testing::Test {
 
   void TearDown() override {
     GameScene::SetOutcomeObserver(nullptr);
+    GameScene::SetFinalReportObserver(nullptr);
     eng::Director::destroyInstance();
     eng::AutoreleasePool::getInstance()->clear();
     ResetBattleValues();
