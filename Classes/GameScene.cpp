@@ -35,6 +35,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/TextureCache.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/tmx/TMXTiledMap.h"
 #include "engine/ui/Button.h"
@@ -118,6 +119,9 @@ void GameScene::SetUpBattle() {
   game->spawnAreaWidth = kSpawnAreaWidth;
   game->DestroyPhysics();
   game->InitPhysics();
+  // Pictures only earlier screens showed (their maps, their units' pages) would pile up stage
+  // after stage; what the pools still hold stays.
+  eng::Director::getInstance()->getTextureCache()->removeUnusedTextures();
   game->combatStarted = false;
   DataStore* store = DataStore::GetInstance();
   report.goldAtStart = store->GetValueInt("gold");
