@@ -374,7 +374,12 @@ void Character::move(float dt) {
   float facing = moveDir.x > 0.f ? -1.f : 1.f;
   if (!isBoss) {
     setScaleX(facing);
-    KeepLabelsReadable();
+    // Every frame asks; only a turn or a child added or removed can leave a label mirrored.
+    if (facing != labelsFacing_ || getChildrenCount() != labelsChildCount_) {
+      KeepLabelsReadable();
+      labelsFacing_ = facing;
+      labelsChildCount_ = getChildrenCount();
+    }
   }
 
   b2Vec2 frameMove = dt * (own - lastPos);

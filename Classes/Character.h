@@ -137,6 +137,10 @@ class Character : public GameObject {
   std::vector<Character*> Opponents() const;
 
  private:
+  // What the labels were last turned for.
+  float labelsFacing_ = 0.f;
+  size_t labelsChildCount_ = 0;
+
   void onAnimationEvent(const std::string& animationName, const eng::SkeletonEvent& event);
   void shoot(int shotTargetId, const std::string& projectileName, int kind, float speed, const eng::BlendFunc* blend);
   void instantHit(Character* target, const std::string& effectName, const eng::BlendFunc& blend);
