@@ -165,14 +165,16 @@ TEST_F(GameSceneOutcomeTest, AStagesVictoryLeadsToTheWorldMapOnTheNextStageAfter
 TEST_F(GameSceneOutcomeTest, TheFinalReportIsToldOnceBeforeTheWorldMapIsBuiltAndMatchesTheOneAtTheExit) {
   struct Told {
     BattleReport report;
-    int mapsBuilt = 0;
+    bool mapRunning = false;
+    size_t battleObjects = 0;
     int times = 0;
   };
   Told final, atExit;
   auto recordInto = [this](Told& told) {
     return [this, &told](const GameScene& scene) {
       told.report = scene.report;
-      told.mapsBuilt = Running<MapScene>() ? 1 : 0;
+      told.mapRunning = Running<MapScene>() != nullptr;
+      told.battleObjects = scene.getChildrenCount();
       ++told.times;
     };
   };
@@ -185,7 +187,8 @@ TEST_F(GameSceneOutcomeTest, TheFinalReportIsToldOnceBeforeTheWorldMapIsBuiltAnd
   ASSERT_NE(Running<MapScene>(), nullptr);
   ASSERT_EQ(final.times, 1);
   ASSERT_EQ(atExit.times, 1);
-  EXPECT_EQ(final.mapsBuilt, 0) << "told before the map was loaded";
+  EXPECT_FALSE(final.mapRunning) << "told while the battle still runs";
+  EXPECT_EQ(final.battleObjects, 0u) << "told once nothing is left to change the numbers";
   for (const BattleReport* report : {&final.report, &atExit.report}) {
     EXPECT_TRUE(report->finished);
     EXPECT_TRUE(report->won);
