@@ -297,6 +297,8 @@ void BattleOutcome::GotoWorldMap(GameScene& scene) {
   scene.unscheduleAllCallbacks();
   PlayLeavingMusic();
   scene.removeAllChildren();
+  // Nothing is left to change the battle's numbers: they are told before the map is built.
+  scene.TellFinalReport();
   GoTo(Screen::WorldMap);
 }
 

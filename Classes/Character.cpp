@@ -8,6 +8,7 @@
 #include <sstream>    // the boss bar's number
 
 #include "AttackEvents.h"
+#include "DamageNumberPool.h"
 #include "DataStore.h"
 #include "Effect.h"
 #include "EnemyCharacter.h"
@@ -149,8 +150,9 @@ void Character::StartAttackTimer() {
 
 // ---- animation helpers ----
 
-std::string Character::CurrentAnimation() const {
-  return skeleton ? skeleton->getCurrentAnimationName() : std::string();
+const std::string& Character::CurrentAnimation() const {
+  static const std::string none;
+  return skeleton ? skeleton->getCurrentAnimationName() : none;
 }
 
 void Character::SetAnimation(const std::string& animationName, bool loop, bool lock) {
@@ -204,22 +206,38 @@ std::vector<Character*> Character::Opponents() const {
 
 void Character::FindTarget(float) { FindClosedTarget(isPlayer); }
 
-void Character::FindClosedTarget(bool asPlayer) {
-  if (!body || isBoss) return;
-  const b2Vec2 own = body->GetPosition();
+namespace {
+
+// The nearest live member of one side's list to `own`; a tower counts ten times its distance
+// when `towerFar`. Equal distances keep the one listed first (the list is in creation order).
+template <typename Side>
+Character* NearestOf(const std::vector<Side*>& side, const Character* self, bool asPlayer, const b2Vec2& own,
+                     bool towerFar) {
   Character* best = nullptr;
   float bestDistance = std::numeric_limits<float>::max();
-  for (Character* other : GameSingleton::GetInstance()->listCharacter) {
-    // Only the other side, and nobody already falling.
-    if (other == this || !other->body || other->dead || other->isPlayer == asPlayer) continue;
+  for (Side* other : side) {
+    if (other == self || !other->body || other->dead || other->isPlayer == asPlayer) continue;
     float distance = b2Distance(own, other->body->GetPosition());
-    // The player's tower is a last resort for the enemy.
-    if (!asPlayer && other->isBoss) distance *= 10.f;
+    if (towerFar && other->isBoss) distance *= 10.f;
     if (distance < bestDistance) {
       bestDistance = distance;
       best = other;
     }
   }
+  return best;
+}
+
+}  // namespace
+
+void Character::FindClosedTarget(bool asPlayer) {
+  if (!body || isBoss) return;
+  // Only the other side can be chosen: its own list holds it in the order it was created, the
+  // order the whole roster would give.
+  GameSingleton* game = GameSingleton::GetInstance();
+  const b2Vec2 own = body->GetPosition();
+  // The player's tower is a last resort for the enemy.
+  Character* best = asPlayer ? NearestOf(game->listEnemy, this, asPlayer, own, false)
+                             : NearestOf(game->listPlayer, this, asPlayer, own, true);
   if (best) {
     searchMisses = 0;
     targetId = best->id;
@@ -239,7 +257,7 @@ void Character::StopFormation(float) { inFormation = false; }
 
 void Character::move(float dt) {
   if (!body) return;
-  const std::string current = CurrentAnimation();
+  const std::string& current = CurrentAnimation();
   if (laserOn || current == "attack" || current == "pot" || current == "happy") {
     body->SetLinearVelocity(b2Vec2(0.f, 0.f));
     return;
@@ -302,7 +320,12 @@ void Character::move(float dt) {
   float facing = moveDir.x > 0.f ? -1.f : 1.f;
   if (!isBoss) {
     setScaleX(facing);
-    KeepLabelsReadable();
+    // Every frame asks; only a turn or a child added or removed can leave a label mirrored.
+    if (facing != labelsFacing_ || getChildrenCount() != labelsChildCount_) {
+      KeepLabelsReadable();
+      labelsFacing_ = facing;
+      labelsChildCount_ = getChildrenCount();
+    }
   }
 
   b2Vec2 frameMove = dt * (own - lastPos);
@@ -698,9 +721,9 @@ std::string Character::DamageText(float amount) {
 void Character::showDamageNumber(float amount) {
   eng::Node* layer = GameSingleton::GetInstance()->battleLayer;
   if (!layer) return;
-  auto* label = eng::Label::createWithTTF(DamageText(amount), "Arial Bold", 50);
-  label->setTextColor(amount >= 0.f ? eng::Color4B::WHITE : eng::Color4B::GREEN);
-  label->enableShadow(eng::Color4B::BLACK, eng::Size(2.f, -2.f));
+  eng::Label* label =
+      DamageNumberPool::Get().Take(DamageText(amount), amount >= 0.f ? eng::Color4B::WHITE : eng::Color4B::GREEN);
+  if (!label) return;
   const eng::Vec2 at = getPosition();
   label->setPosition(at);
   layer->addChild(label, 1000);
@@ -711,14 +734,18 @@ void Character::showDamageNumber(float amount) {
   path->addControlPoint(eng::Vec2(at.x + r, at.y + 200.f));
   for (int i = 0; i < 4; ++i) path->addControlPoint(eng::Vec2(at.x + r, at.y + 210.f));
   label->setOpacity(0);
-  label->runAction(eng::Sequence::create(eng::FadeIn::create(0.1f), eng::FadeOut::create(0.5f), eng::RemoveSelf::create()));
+  label->runAction(eng::Sequence::create(eng::FadeIn::create(0.1f), eng::FadeOut::create(0.5f),
+                                         eng::CallFunc::create([label] { DamageNumberPool::Get().Give(label); })));
   label->runAction(eng::Sequence::create(eng::ScaleTo::create(0.1f, 1.f), eng::ScaleTo::create(0.5f, 1.5f)));
   label->runAction(eng::CatmullRomTo::create(1.f, path));
 }
 
 void Character::KeepLabelsReadable() {
   const float facing = getScaleX() < 0.f ? -1.f : 1.f;
+  const bool flipped = facing < 0.f;
   for (eng::Node* child : getChildren()) {
+    // A child already turned this way would keep its scale: no need to ask what it is.
+    if (std::signbit(child->getScaleX()) == flipped) continue;
     if (auto* label = dynamic_cast<eng::Label*>(child)) label->setScaleX(facing * std::fabs(label->getScaleX()));
   }
 }

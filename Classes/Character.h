@@ -122,7 +122,7 @@ class Character : public GameObject {
   // The live character with targetId, or null.
   Character* Target() const;
   // The current track-0 animation, "" without a skeleton.
-  std::string CurrentAnimation() const;
+  const std::string& CurrentAnimation() const;
   // Plays a looping animation without touching the lock or the listeners.
   void PlayLoop(const std::string& animationName);
   // Plays name; when it completes, "walk" or "idle" as the character is moving.
@@ -138,6 +138,10 @@ class Character : public GameObject {
   std::vector<Character*> Opponents() const;
 
  private:
+  // What the labels were last turned for.
+  float labelsFacing_ = 0.f;
+  size_t labelsChildCount_ = 0;
+
   void onAnimationEvent(const std::string& animationName, const eng::SkeletonEvent& event);
   void shoot(int shotTargetId, const std::string& projectileName, ProjectileKind kind, float speed,
              const eng::BlendFunc* blend);

@@ -282,17 +282,22 @@ bool DataStore::GetCharacterInfo(const std::string& id, CharacterInfo& info) {
   }
   const unsigned char* storedId = sqlite3_column_text(statement, 0);
   info.id = storedId ? reinterpret_cast<const char*>(storedId) : "";
+  std::array<SaveCipher::Block, kStatCount> sealed{};
+  std::array<size_t, kStatCount> storedBytes{};
+  for (int stat = 0; stat < kStatCount; ++stat) sealed[stat] = ColumnBlock<kStatBytes>(statement, stat + 1, storedBytes[stat]);
+  // All eight in one cipher call.
+  static_assert(sizeof sealed == kStatCount * kStatBytes, "the blocks lie back to back");
+  std::array<SaveCipher::Block, kStatCount> plain{};
+  const bool opened = cipher_->DecryptEach(sealed[0].data(), kStatCount, plain[0].data());
   for (int stat = 0; stat < kStatCount; ++stat) {
-    size_t storedBytes = 0;
-    SaveCipher::Block sealed = ColumnBlock<kStatBytes>(statement, stat + 1, storedBytes);
-    SaveCipher::Block plain{};
-    if (storedBytes < kStatBytes || !cipher_->Decrypt(sealed.data(), kStatBytes, plain.data())) {
+    if (storedBytes[stat] < kStatBytes || !opened) {
       // Too short to hold a block: not a value we wrote, so the field keeps what it had.
-      ReportOnce("save file: character '" + id + "' " + kStatColumns[stat] + " is " + std::to_string(storedBytes) +
-                 " bytes, not 16; that field keeps its value");
+      ReportOnce("save file: character '" + id + "' " + kStatColumns[stat] + " is " +
+                 std::to_string(storedBytes[stat]) + " bytes, not 16; that field keeps its value");
       continue;
     }
-    SetStatBits(info, stat, plain[0] | plain[1] << 8 | plain[2] << 16 | static_cast<uint32_t>(plain[3]) << 24);
+    const SaveCipher::Block& bytes = plain[stat];
+    SetStatBits(info, stat, bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24);
   }
   return true;
 }

@@ -80,6 +80,8 @@ GameObject::~GameObject() {
 }
 
 GameObject* GameObject::FindGameObject(int objectId) {
+  // Ids start at 1: 0 is "nobody", asked for by every effect that follows no one.
+  if (objectId == 0) return nullptr;
   auto it = mapGameObj.find(objectId);
   return it == mapGameObj.end() ? nullptr : it->second;
 }

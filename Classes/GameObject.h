@@ -4,7 +4,7 @@
 #pragma once
 
 #include <functional>  // the die listener
-#include <map>         // the id registry
+#include <unordered_map>  // the id registry
 #include <string>      // data names
 
 #include <box2d/box2d.h>  // bodies and fixtures
@@ -48,7 +48,7 @@ class GameObject : public eng::PhysicsSprite {
   // Body position in metres; (0, 0) without a body.
   b2Vec2 BodyPosition() const;
 
-  static inline std::map<int, GameObject*> mapGameObj;
+  static inline std::unordered_map<int, GameObject*> mapGameObj;
 
   std::function<void()> dieListener;
   const int id;

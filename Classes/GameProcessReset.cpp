@@ -13,6 +13,7 @@ void ResetGameProcess() {
   GameSingleton::GetInstance()->Reset();
   DataStore::Release();
   GameScene::SetOutcomeObserver(nullptr);
+  GameScene::SetFinalReportObserver(nullptr);
   KeyBindings::ResetHints();
   DropPendingSaveNotices();
   eng::resetProcessState();

@@ -36,6 +36,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/TextureCache.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/tmx/TMXTiledMap.h"
 #include "engine/ui/Button.h"
@@ -59,6 +60,11 @@ GameScene::OutcomeObserver& Observer() {
   return observer;
 }
 
+GameScene::OutcomeObserver& FinalReportObserver() {
+  static GameScene::OutcomeObserver observer;
+  return observer;
+}
+
 eng::Scheduler* Scheduler() { return eng::Director::getInstance()->getScheduler(); }
 
 b2Vec2 Metres(const eng::Vec2& pixels) { return b2Vec2(pixels.x / kPixelsPerMetre, pixels.y / kPixelsPerMetre); }
@@ -70,6 +76,8 @@ CharacterClass HeroClass(const std::string& heroId) { return ClassField(DataStor
 }  // namespace
 
 void GameScene::SetOutcomeObserver(OutcomeObserver observer) { Observer() = std::move(observer); }
+
+void GameScene::SetFinalReportObserver(OutcomeObserver observer) { FinalReportObserver() = std::move(observer); }
 
 eng::Scene* GameScene::createScene() {
   eng::Scene* scene = eng::Scene::create();
@@ -108,6 +116,9 @@ void GameScene::SetUpBattle() {
   game->BeginBattle(this);
   Scheduler()->setTimeScale(1.f);
   game->spawnAreaWidth = kSpawnAreaWidth;
+  // Pictures only earlier screens showed (their maps, their units' pages) would pile up stage
+  // after stage; what the pools still hold stays.
+  eng::Director::getInstance()->getTextureCache()->removeUnusedTextures();
   DataStore* store = DataStore::GetInstance();
   report.goldAtStart = store->GetValueInt("gold");
   report.stage = game->isInfiniteMode ? 0 : game->curZone;
@@ -635,8 +646,15 @@ void GameScene::closeShareCallback(eng::Ref*, TouchType type) {
   if (TapEnded(type)) BattleShare::Close(*this);
 }
 
+void GameScene::TellFinalReport() {
+  if (finalReportTold_) return;
+  finalReportTold_ = true;
+  if (FinalReportObserver()) FinalReportObserver()(*this);
+}
+
 void GameScene::onExit() {
   eng::Layer::onExit();
+  TellFinalReport();
   if (observed_ || !Observer()) return;
   observed_ = true;
   Observer()(*this);

@@ -50,6 +50,10 @@ class GameScene : public eng::Layer, public BattleSceneHooks {
   // Told once when a battle scene leaves the screen, outcome or not (the headless runs).
   using OutcomeObserver = std::function<void(const GameScene& scene)>;
   static void SetOutcomeObserver(OutcomeObserver observer);
+  // Told once as soon as the report can no longer change: when the battle is cleared away to
+  // leave for the world map (before the map is built), else when the scene leaves, before the above.
+  static void SetFinalReportObserver(OutcomeObserver observer);
+  void TellFinalReport();
 
   // A new scene with a new battle: set up, controls laid out, battle music playing.
   static eng::Scene* createScene();
@@ -186,4 +190,5 @@ class GameScene : public eng::Layer, public BattleSceneHooks {
   float cameraX_ = 0.f;
   bool battlePaused_ = false;
   bool observed_ = false;
+  bool finalReportTold_ = false;
 };

@@ -3,6 +3,7 @@
 #include <new>  // rebuilt in place
 
 #include "ContactListener.h"
+#include "DamageNumberPool.h"
 #include "DropItem.h"
 #include "Effect.h"
 #include "GameObject.h"
@@ -99,6 +100,7 @@ void GameSingleton::ReleaseEffectCache() {
   std::multimap<std::string, Effect*> pooled;
   pooled.swap(mapEffectCache);
   for (auto& [effectName, effect] : pooled) effect->release();
+  DamageNumberPool::Get().Clear();
 }
 
 unsigned GameSingleton::NumPlayerById(const std::string& name) const {

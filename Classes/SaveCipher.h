@@ -28,11 +28,18 @@ class SaveCipher {
   // `in` and `out` may not overlap.
   bool Encrypt(const uint8_t* in, size_t bytes, uint8_t* out);
   bool Decrypt(const uint8_t* in, size_t bytes, uint8_t* out);
+  // `count` values of one block each, every one from the fixed IV (a character's stats), in one
+  // call: what `count` calls of Decrypt would give.
+  bool DecryptEach(const uint8_t* in, size_t count, uint8_t* out);
 
  private:
   bool Run(evp_cipher_ctx_st* ctx, bool encrypt, const uint8_t* in, size_t bytes, uint8_t* out);
+  // The block cipher alone over whole blocks; the chaining is done by the caller.
+  bool DecryptBlocks(const uint8_t* in, size_t bytes, uint8_t* out);
 
   Block iv_;
   evp_cipher_ctx_st* encrypt_ = nullptr;
-  evp_cipher_ctx_st* decrypt_ = nullptr;
+  // Decryption chains only through ciphertext already at hand, so it is the bare block cipher
+  // (set up once) and an XOR: no per-call set-up, which cost more than the blocks themselves.
+  evp_cipher_ctx_st* decryptBlocks_ = nullptr;
 };

@@ -48,7 +48,7 @@ void OwnerOnly(const std::string& path) {
 SaveDatabase::SaveDatabase(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
 
 SaveDatabase::~SaveDatabase() {
-  for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+  for (const CachedStatement& cached : statements_) sqlite3_finalize(cached.statement);
   // At rest the file is a plain rollback-journal database with no side files, which every
   // SQLite 3 opens, read-only media and copies included.
   if (usable_) sqlite3_exec(db_, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
@@ -140,15 +140,21 @@ bool SaveDatabase::Execute(const char* sql, const char* what) {
 }
 
 sqlite3_stmt* SaveDatabase::Statement(const char* sql, const char* what) {
-  auto cached = statements_.find(sql);
-  if (cached != statements_.end()) return cached->second;
+  for (const CachedStatement& cached : statements_) {
+    if (cached.asked == sql && cached.sql == sql) return cached.statement;
+  }
+  for (CachedStatement& cached : statements_) {
+    if (cached.sql != sql) continue;
+    cached.asked = sql;
+    return cached.statement;
+  }
   sqlite3_stmt* statement = nullptr;
   int code = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
   if (code != SQLITE_OK) {
     LogFailure(what);
     return nullptr;
   }
-  statements_.emplace(sql, statement);
+  statements_.push_back(CachedStatement{sql, sql, statement});
   return statement;
 }
 

@@ -5,7 +5,7 @@
 #include <functional>     // the key check asked at open
 #include <memory>         // the opened connection
 #include <string>         // paths and statement texts
-#include <unordered_map>  // the statement cache
+#include <vector>         // the statement cache
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -60,5 +60,12 @@ class SaveDatabase {
   sqlite3* db_;
   std::string path_;
   bool usable_ = false;
-  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  // A handful of statements, asked for by their constant texts: found by the text's address
+  // first (checked against the text), without copying or hashing it on every read.
+  struct CachedStatement {
+    const char* asked;
+    std::string sql;
+    sqlite3_stmt* statement;
+  };
+  std::vector<CachedStatement> statements_;
 };

@@ -153,11 +153,15 @@ bool StageShortcut::Launch(const host::GameStart& options) {
     return false;
   }
   if (options.headless) {
+    // The line as soon as its numbers are final; the way on (the world map and the save's last
+    // writes) still follows before the program ends.
+    GameScene::SetFinalReportObserver([](const GameScene& scene) {
+      printf("%s\n", ReportJson(scene).c_str());
+      fflush(stdout);
+    });
     GameScene::SetOutcomeObserver([](const GameScene& scene) {
       // A battle that could not even start (its map refused) is a failed run.
       if (scene.report.stageRefused) host::reportRunFailure();
-      printf("%s\n", ReportJson(scene).c_str());
-      fflush(stdout);
       eng::Director::getInstance()->end();
     });
   }

@@ -1,13 +1,18 @@
 // A whole headless autopilot battle of stage 1 on the shipped content (game seconds per wall
-// second, with and without filling the pixels of frames nobody looks at), and the way from
-// `--stage 1` to the first drawn battle frame.
+// second, with and without filling the pixels of frames nobody looks at), the way from
+// `--stage 1` to the first drawn battle frame, and the peak memory of a stage-110 battle after
+// every stage before it was played in the same process.
 #include <benchmark/benchmark.h>  // the benchmark harness
 
 #include <chrono>      // wall time of a battle
 #include <ctime>       // CPU time of a battle
 #include <cstdlib>     // mkdtemp, srand48
 #include <filesystem>  // the temp save dir
+#include <fstream>     // the resident size
 #include <string>      // paths
+
+#include <sys/resource.h>  // the peak resident size
+#include <unistd.h>        // the page size
 
 #include "DataStore.h"
 #include "GameScene.h"
@@ -30,7 +35,7 @@ constexpr double kMaxGameSeconds = 600.0;
 // The program's headless set-up on a fresh save: shipped content, autopilot on, 1280x720.
 class HeadlessGame {
  public:
-  explicit HeadlessGame(bool fillEveryFrame) {
+  explicit HeadlessGame(bool fillEveryFrame, int width = 1280, int height = 720) {
     std::string pattern = (std::filesystem::temp_directory_path() / "brimvale-autopilot-bench-XXXXXX").string();
     saveDir_ = mkdtemp(pattern.data()) ? pattern + "/" : "/tmp/";
     eng::setLogLevel(eng::LogLevel::Error);
@@ -44,7 +49,7 @@ class HeadlessGame {
     launch.autopilot = true;
     launch.seed = 1;
     host::setLaunchOptions(launch);
-    eng::Director* director = eng::Director::initHeadless(1280, 720);
+    eng::Director* director = eng::Director::initHeadless(width, height);
     director->setDrawsCapturedFramesOnly(!fillEveryFrame);
     DataStore* store = DataStore::GetInstance();
     store->language = "en";
@@ -149,7 +154,49 @@ void BM_StageToFirstBattleFrame(benchmark::State& state) {
   }
 }
 
+double PeakResidentMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+double ResidentMegabytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// One stage as a player would meet it: a frame in every 60 drawn (so each picture the stage
+// shows is loaded), cut off after `maxSeconds` of battle.
+void PlayStage(HeadlessGame& game, int stage, double maxSeconds) {
+  bool over = false;
+  GameScene::SetOutcomeObserver([&over](const GameScene&) { over = true; });
+  if (!game.EnterStage(stage)) return;
+  eng::Director* director = eng::Director::getInstance();
+  for (int frame = 0; !over && frame * kFrame < maxSeconds; ++frame) {
+    director->setDrawsCapturedFramesOnly(frame % 60 != 0);
+    director->mainLoop(kFrame);
+  }
+  GameScene::SetOutcomeObserver(nullptr);
+}
+
+// range(0): how many stages (1, 2, ...) are played before stage 110 in the same process. Peak
+// memory is the process's, so each argument is meant for a process of its own
+// (--benchmark_filter=BM_PeakMemoryAtStage110/0, then /109).
+void BM_PeakMemoryAtStage110(benchmark::State& state) {
+  HeadlessGame game(false, 320, 180);
+  const int before = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    for (int stage = 1; stage <= before; ++stage) PlayStage(game, stage, 90.0);
+    PlayStage(game, 110, 90.0);
+  }
+  state.counters["peak_MB"] = PeakResidentMegabytes();
+  state.counters["resident_MB"] = ResidentMegabytes();
+}
+
 }  // namespace
 
 BENCHMARK(BM_AutopilotStage1)->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageToFirstBattleFrame)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemoryAtStage110)->Arg(0)->Arg(109)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

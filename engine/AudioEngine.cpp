@@ -44,11 +44,18 @@ void AudioEngine::reset() {
 
 std::string AudioEngine::soundFile(const std::string& path) const {
   FileUtils* files = FileUtils::getInstance();
+  if (foundUnder_ != files->getContentRoot()) {
+    foundFiles_.clear();
+    foundUnder_ = files->getContentRoot();
+  }
+  auto found = foundFiles_.find(path);
+  if (found != foundFiles_.end()) return found->second;
   if (!files->isFileExist(path)) {
+    // Not kept: a missing file is said each time, and may still be added.
     logWarn("sound file missing: '%s'", path.c_str());
     return "";
   }
-  return files->fullPathForFilename(path);
+  return foundFiles_.emplace(path, files->fullPathForFilename(path)).first->second;
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {

@@ -4,8 +4,9 @@
 // silent one that records every call. A missing or broken file is logged and skipped.
 #pragma once
 
-#include <memory>  // the owned back end
-#include <string>  // content paths
+#include <memory>         // the owned back end
+#include <string>         // content paths
+#include <unordered_map>  // found sound files
 
 #include "engine/AudioBackend.h"
 
@@ -48,6 +49,9 @@ class AudioEngine {
  private:
   // The real path of a content file, or "" (logged) when it is missing or refused.
   std::string soundFile(const std::string& path) const;
+  // Every shot plays a sound: each path is looked for once per content root.
+  mutable std::unordered_map<std::string, std::string> foundFiles_;
+  mutable std::string foundUnder_;
 
   std::unique_ptr<AudioBackend> backend_;
   std::string musicPath_;

@@ -108,9 +108,10 @@ bool SkeletonAnimation::addAnimation(int track, const std::string& name, bool lo
   return true;
 }
 
-std::string SkeletonAnimation::getCurrentAnimationName() const {
+const std::string& SkeletonAnimation::getCurrentAnimationName() const {
+  static const std::string none;
   const skel::Animation* animation = state_.current();
-  return animation ? animation->name : std::string();
+  return animation ? animation->name : none;
 }
 
 bool SkeletonAnimation::hasAnimation(const std::string& name) const {

@@ -38,8 +38,8 @@ class SkeletonAnimation : public Node {
   // into the previous one, delay <= 0 that much before the previous one's end (a looping one's
   // next loop end). With nothing playing it is setAnimation.
   bool addAnimation(int track, const std::string& name, bool loop, float delay = 0);
-  // "" when nothing plays.
-  std::string getCurrentAnimationName() const;
+  // "" when nothing plays; the name lives as long as the skeleton's data.
+  const std::string& getCurrentAnimationName() const;
   bool hasAnimation(const std::string& name) const;
 
   // This skeleton's speed on top of the global time scale; 0 freezes it.

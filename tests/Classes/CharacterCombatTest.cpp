@@ -4,6 +4,7 @@
 #include <set>         // projectiles already seen
 
 #include "BattleTestWorld.h"
+#include "DamageNumberPool.h"
 #include "EnemyCharacter.h"
 #include "PlayerCharacter.h"
 #include "Projectile.h"
@@ -266,6 +267,42 @@ TEST_F(CharacterCombatTest, DamageNumbersKeepThreeDigitsBelowAThousandAndAreWhol
   std::vector<eng::Label*> labels = LabelsIn(layer);
   ASSERT_EQ(labels.size(), 1u);
   EXPECT_EQ(labels[0]->getString(), " 1050");
+}
+
+TEST_F(CharacterCombatTest, AFadedDamageNumberIsShownAgainForTheNextHitOfTheSameText) {
+  DamageNumberPool& pool = DamageNumberPool::Get();
+  pool.Clear();
+  EnemyCharacter* dummy = Foe("dummy", 100.f);
+  dummy->maxHp = dummy->hp = 1e6f;
+  dummy->doDamage(12.f, nullptr);
+  eng::Label* first = LabelsIn(layer).at(0);
+  RunSeconds(1.f);
+  EXPECT_TRUE(LabelsIn(layer).empty());
+  EXPECT_EQ(pool.IdleCount(), 1u);
+
+  // The same text comes back as it was made: upright, fading in, at the new hit.
+  dummy->setPosition(eng::Vec2(300.f, 300.f));
+  dummy->doDamage(12.f, nullptr);
+  std::vector<eng::Label*> labels = LabelsIn(layer);
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0], first);
+  EXPECT_EQ(labels[0]->getString(), "   12");
+  EXPECT_FLOAT_EQ(labels[0]->getScaleX(), 1.f);
+  EXPECT_EQ(labels[0]->getOpacity(), 0);
+  EXPECT_EQ(labels[0]->getPosition(), eng::Vec2(300.f, 300.f));
+  EXPECT_EQ(pool.IdleCount(), 0u);
+
+  // Another text, or a heal's colour, is a label of its own.
+  dummy->doDamage(13.f, nullptr);
+  dummy->doDamage(-12.f, nullptr);
+  labels = LabelsIn(layer);
+  ASSERT_EQ(labels.size(), 3u);
+  EXPECT_NE(labels[1], first);
+  EXPECT_EQ(labels[2]->getTextColor(), eng::Color4B::GREEN);
+  RunSeconds(1.f);
+  EXPECT_EQ(pool.IdleCount(), 3u);
+  pool.Clear();
+  EXPECT_EQ(pool.IdleCount(), 0u);
 }
 
 TEST_F(CharacterCombatTest, KnockbackOnlyForUnitsThatMove) {

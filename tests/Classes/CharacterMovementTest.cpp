@@ -1,5 +1,8 @@
 // Target choice, movement by class, formations, walk/idle switching and the speed factor.
-#include <cmath>  // fabs
+#include <cmath>    // fabs
+#include <cstdlib>  // srand48, lrand48
+#include <limits>   // the reference search
+#include <vector>   // the placed units
 
 #include "BattleTestWorld.h"
 #include "EnemyCharacter.h"
@@ -38,6 +41,51 @@ TEST_F(BattleTest, ThePlayersTowerCountsTenTimesItsDistance) {
                                static_cast<GameObject*>(hero)}) {
       object->removeFromParent();
     }
+    RunFrames(1);
+  }
+}
+
+// The rule itself, over every character there is: the nearest live one of the other side, the
+// first created on a tie, the player's tower at ten times its distance for the enemy.
+int ReferenceTarget(const Character* searcher) {
+  const Character* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (const Character* other : GameSingleton::GetInstance()->listCharacter) {
+    if (other == searcher || !other->body || other->dead || other->isPlayer == searcher->isPlayer) continue;
+    float distance = b2Distance(searcher->body->GetPosition(), other->body->GetPosition());
+    if (!searcher->isPlayer && other->isBoss) distance *= 10.f;
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = other;
+    }
+  }
+  return best ? best->id : 0;
+}
+
+TEST_F(BattleTest, EverySearchPicksWhatTheWholeRosterWouldGiveOnRandomFields) {
+  // Whole-metre spots on a small field, so many distances tie exactly; a few fallen, a tower.
+  for (long seed : {1L, 2L, 3L, 4L, 5L, 6L}) {
+    srand48(seed);
+    std::vector<Character*> placed;
+    const int count = 10 + static_cast<int>(lrand48() % 30);
+    for (int i = 0; i < count; ++i) {
+      eng::Vec2 at(static_cast<float>(lrand48() % 9) * 32.f, static_cast<float>(lrand48() % 5) * 32.f + 300.f);
+      Character* unit = nullptr;
+      if (lrand48() % 2 == 0) {
+        unit = Add(PlayerCharacter::create(i % 7 == 0 ? "tower" : "knight", at, false, 1.f));
+        unit->isBoss = i % 7 == 0;
+      } else {
+        unit = Add(EnemyCharacter::create("dummy", at, 1, false, 1.f));
+      }
+      unit->dead = lrand48() % 6 == 0;
+      placed.push_back(unit);
+    }
+    for (Character* searcher : placed) {
+      if (searcher->isBoss) continue;
+      searcher->FindClosedTarget(searcher->isPlayer);
+      EXPECT_EQ(searcher->targetId, ReferenceTarget(searcher)) << "seed " << seed << ", object " << searcher->id;
+    }
+    for (Character* unit : placed) unit->removeFromParent();
     RunFrames(1);
   }
 }

@@ -1,8 +1,10 @@
 // The value cipher: published AES-128-CBC answers, key derivation from device identifiers.
 #include <gtest/gtest.h>  // tests
 
-#include <string>  // hex texts
-#include <vector>  // byte buffers
+#include <algorithm>  // comparing byte ranges
+#include <array>      // fixed buffers
+#include <string>     // hex texts
+#include <vector>     // byte buffers
 
 #include "DataStoreTestSupport.h"
 #include "SaveCipher.h"
@@ -53,6 +55,21 @@ TEST(SaveCipherTest, EveryCallStartsFromTheFixedIV) {
   ASSERT_TRUE(cipher.Encrypt(plain.data(), 32, first.data()));
   ASSERT_TRUE(cipher.Encrypt(plain.data(), 32, second.data()));
   EXPECT_EQ(first, second);
+}
+
+TEST(SaveCipherTest, DecryptingEachOfSeveralOneBlockValuesAtOnceGivesWhatOneByOneGives) {
+  SaveCipher cipher(SaveCipher::KeyFromText("values-at-once"), SaveCipher::BuildIV());
+  std::array<uint8_t, 48> plain{};
+  for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<uint8_t>(i * 7 + 3);
+  std::array<uint8_t, 48> sealed{};
+  for (size_t at = 0; at < plain.size(); at += 16) ASSERT_TRUE(cipher.Encrypt(plain.data() + at, 16, sealed.data() + at));
+  std::array<uint8_t, 48> opened{};
+  ASSERT_TRUE(cipher.DecryptEach(sealed.data(), 3, opened.data()));
+  EXPECT_EQ(opened, plain);
+  // Read as one chained value the same bytes mean something else after the first block.
+  ASSERT_TRUE(cipher.Decrypt(sealed.data(), 48, opened.data()));
+  EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + 16, opened.begin()));
+  EXPECT_FALSE(std::equal(plain.begin() + 16, plain.end(), opened.begin() + 16));
 }
 
 TEST(SaveCipherTest, RefusesPartialBlocks) {

@@ -12,6 +12,8 @@
 #include "TempScene.h"
 #include "engine/Label.h"
 #include "engine/Renderer.h"
+#include "engine/Sprite.h"
+#include "engine/TextureCache.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Button.h"
 
@@ -75,6 +77,21 @@ TEST_F(GameSceneCoreTest, AHeroButtonPlacesAtItsSlotWhereverTheViewIsAndTheField
   EXPECT_EQ(battle->pendingHeroId, "peter") << "the hero stays pending";
   std::vector<std::string> texts = UiTexts(battle);
   EXPECT_NE(std::find(texts.begin(), texts.end(), store->GetLocText("enemy_territory")), texts.end());
+}
+
+TEST_F(GameSceneCoreTest, ANewBattleLetsGoOfPicturesNothingShowsAnyMore) {
+  eng::TextureCache* textures = eng::Director::getInstance()->getTextureCache();
+  OpenStage(1);
+  RunFrames(2);
+  ASSERT_NE(textures->addImage("ui/bluestar.png"), nullptr);
+  eng::Sprite* kept = eng::Sprite::create("ui/arrow1.png");
+  kept->retain();
+  Show(TempScene::createScene());
+  RunSeconds(0.5f);
+  ASSERT_NE(Battle(), nullptr);
+  EXPECT_EQ(textures->getTextureForKey("ui/bluestar.png"), nullptr) << "nobody shows it";
+  EXPECT_NE(textures->getTextureForKey("ui/arrow1.png"), nullptr) << "a sprite still holds it";
+  kept->release();
 }
 
 TEST_F(GameSceneCoreTest, AMessageNearTheScreenEdgeIsMovedInWhole) {

@@ -10,6 +10,7 @@
 #include "Level.h"
 #include "MapScene.h"
 #include "MsgDlg.h"
+#include "TempScene.h"
 #include "engine/Label.h"
 #include "engine/ui/Button.h"
 
@@ -159,6 +160,57 @@ TEST_F(GameSceneOutcomeTest, AStagesVictoryLeadsToTheWorldMapOnTheNextStageAfter
   EXPECT_FALSE(game->autoStartStage);
   RunSeconds(0.5f);
   EXPECT_NE(Running<MapScene>(), nullptr) << "no battle starts by itself";
+}
+
+TEST_F(GameSceneOutcomeTest, TheFinalReportIsToldOnceBeforeTheWorldMapIsBuiltAndMatchesTheOneAtTheExit) {
+  struct Told {
+    BattleReport report;
+    bool mapRunning = false;
+    size_t battleObjects = 0;
+    int times = 0;
+  };
+  Told final, atExit;
+  auto recordInto = [this](Told& told) {
+    return [this, &told](const GameScene& scene) {
+      told.report = scene.report;
+      told.mapRunning = Running<MapScene>() != nullptr;
+      told.battleObjects = scene.getChildrenCount();
+      ++told.times;
+    };
+  };
+  GameScene::SetFinalReportObserver(recordInto(final));
+  GameScene::SetOutcomeObserver(recordInto(atExit));
+  WinStage(1);
+  RunSeconds(4.9f);
+  EXPECT_EQ(final.times, 0) << "the battle's numbers may still change";
+  RunSeconds(0.5f);
+  ASSERT_NE(Running<MapScene>(), nullptr);
+  ASSERT_EQ(final.times, 1);
+  ASSERT_EQ(atExit.times, 1);
+  EXPECT_FALSE(final.mapRunning) << "told while the battle still runs";
+  EXPECT_EQ(final.battleObjects, 0u) << "told once nothing is left to change the numbers";
+  for (const BattleReport* report : {&final.report, &atExit.report}) {
+    EXPECT_TRUE(report->finished);
+    EXPECT_TRUE(report->won);
+    EXPECT_EQ(report->stage, 1);
+  }
+  EXPECT_EQ(final.report.enemiesKilled, atExit.report.enemiesKilled);
+  EXPECT_EQ(final.report.heroesSent, atExit.report.heroesSent);
+  EXPECT_EQ(final.report.goldPaid, atExit.report.goldPaid);
+}
+
+TEST_F(GameSceneOutcomeTest, ABattleLeftUndecidedTellsItsFinalReportAsItLeaves) {
+  int told = 0;
+  GameScene::SetFinalReportObserver([&told](const GameScene& scene) {
+    EXPECT_FALSE(scene.report.finished);
+    ++told;
+  });
+  OpenStage(1);
+  RunSeconds(1.f);
+  EXPECT_EQ(told, 0);
+  Show(TempScene::createScene());
+  RunFrames(2);
+  EXPECT_EQ(told, 1);
 }
 
 TEST_F(GameSceneOutcomeTest, AStageWithAStoryMarksItSeenAndLeavesAfterThreeSeconds) {
