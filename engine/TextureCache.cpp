@@ -25,6 +25,22 @@ Texture2D* TextureCache::addImage(const std::string& contentPath) {
   return texture;
 }
 
+Texture2D* TextureCache::getTextureForKey(const std::string& contentPath) const {
+  auto found = textures_.find(contentPath);
+  return found == textures_.end() ? nullptr : found->second;
+}
+
+void TextureCache::removeUnusedTextures() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second->getReferenceCount() == 1) {
+      it->second->release();
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void TextureCache::removeAllTextures() {
   std::unordered_map<std::string, Texture2D*> all;
   all.swap(textures_);

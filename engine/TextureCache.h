@@ -17,7 +17,10 @@ class TextureCache {
 
   // The texture of a content-path PNG (loaded on first use); null, logged, when it cannot be read.
   Texture2D* addImage(const std::string& contentPath);
+  // The cached texture of a content path, or null when it is not loaded.
+  Texture2D* getTextureForKey(const std::string& contentPath) const;
   // Drops textures no sprite uses any more.
+  void removeUnusedTextures();
   void removeAllTextures();
 
  private:
