@@ -90,6 +90,17 @@ Color4B Texture2D::getPixel(int x, int y) const {
   return Color4B(p[0], p[1], p[2], p[3]);
 }
 
+bool Texture2D::isOpaqueIn(int x0, int y0, int x1, int y1) const {
+  if (!surface_ || x0 < 0 || y0 < 0 || x1 > width_ || y1 > height_ || x0 >= x1 || y0 >= y1) return false;
+  for (int y = y0; y < y1; ++y) {
+    const uint8_t* row = static_cast<const uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch);
+    for (int x = x0; x < x1; ++x) {
+      if (row[size_t(x) * 4 + 3] != 255) return false;
+    }
+  }
+  return true;
+}
+
 // By hand: SDL 2.26's SDL_PremultiplyAlpha accepts only ARGB8888 and refuses our RGBA32 copy.
 SDL_Surface* Texture2D::premultipliedCopy() const {
   SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
@@ -126,7 +137,11 @@ SDL_Texture* Texture2D::getSDLTexture(SDL_Renderer* renderer, bool premultiplied
     if (!scratch) return nullptr;
     source = scratch;
   }
-  slot = SDL_CreateTextureFromSurface(renderer, source);
+  // Stored as the renderer's targets usually are (SDL's software blitter then copies and blends
+  // without converting each texel).
+  SDL_Surface* native = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0);
+  slot = SDL_CreateTextureFromSurface(renderer, native ? native : source);
+  if (native) SDL_FreeSurface(native);
   if (scratch) SDL_FreeSurface(scratch);
   if (!slot) {
     logError("texture '%s' could not be uploaded: %s", path_.c_str(), SDL_GetError());

@@ -38,6 +38,9 @@ class Texture2D : public Ref {
 
   // The pixel at (x, y), y down; transparent outside.
   Color4B getPixel(int x, int y) const;
+  // Whether every texel of the pixel rectangle [x0, x1) x [y0, y1) (y down) is fully opaque:
+  // such a part can be drawn without blending. False for an empty or out-of-range rectangle.
+  bool isOpaqueIn(int x0, int y0, int x1, int y1) const;
   const SDL_Surface* getSurface() const { return surface_; }
   // The SDL texture for this renderer (premultiplied: colour channels pre-scaled by alpha).
   SDL_Texture* getSDLTexture(SDL_Renderer* renderer, bool premultiplied);

@@ -2,8 +2,10 @@
 
 #include <algorithm>  // lower_bound over a row's columns, clamp
 #include <cmath>      // floor, lround
+#include <unordered_map>  // opacity of each tile, found once
 
 #include "engine/Log.h"
+#include "engine/Texture2D.h"
 #include "engine/tmx/TMXTileAtlas.h"
 
 namespace eng {
@@ -106,10 +108,22 @@ bool TMXLayer::makeQuad(int col, int row, uint32_t rawGid, TileQuad& out) const 
   return true;
 }
 
+// Over an opaque picture blending changes nothing, and SDL's software renderer copies an
+// unblended picture several times faster.
+bool TMXLayer::isOpaqueTile(const TileQuad& quad) {
+  if (!quad.texture) return false;
+  float w = float(quad.texture->getPixelsWide()), h = float(quad.texture->getPixelsHigh());
+  float u0 = std::min(quad.texCoords[0].x, quad.texCoords[2].x), u1 = std::max(quad.texCoords[0].x, quad.texCoords[2].x);
+  float v0 = std::min(quad.texCoords[0].y, quad.texCoords[2].y), v1 = std::max(quad.texCoords[0].y, quad.texCoords[2].y);
+  return quad.texture->isOpaqueIn(int(std::floor(u0 * w)), int(std::floor(v0 * h)), int(std::ceil(u1 * w)),
+                                  int(std::ceil(v1 * h)));
+}
+
 void TMXLayer::buildGeometry() {
   quads_.clear();
   rowStarts_.assign(1, 0);
   reachLeft_ = reachRight_ = reachDown_ = reachUp_ = 0;
+  std::unordered_map<uint32_t, bool> opaqueByGid;  // each tile's texels scanned once
   for (int row = 0; row < info_.heightTiles; ++row) {
     for (int col = 0; col < info_.widthTiles; ++col) {
       uint32_t raw = info_.gids[static_cast<size_t>(row) * info_.widthTiles + col];
@@ -120,6 +134,9 @@ void TMXLayer::buildGeometry() {
       reachRight_ = std::max(reachRight_, quad.corners[2].x - (cellLeft + tileWidthPx_));
       reachDown_ = std::max(reachDown_, cellBottom - quad.corners[0].y);
       reachUp_ = std::max(reachUp_, quad.corners[2].y - (cellBottom + tileHeightPx_));
+      auto known = opaqueByGid.try_emplace(raw, false);
+      if (known.second) known.first->second = isOpaqueTile(quad);
+      quad.opaque = known.first->second;
       quads_.push_back(quad);
     }
     rowStarts_.push_back(quads_.size());
@@ -146,9 +163,10 @@ TMXLayer::CellRange TMXLayer::visibleCells(const AffineTransform& nodeToWorld, c
 }
 
 void TMXLayer::appendQuad(const TileQuad& quad, const AffineTransform& nodeToWorld, const Color4B& color) {
-  if (runCount_ == 0 || runs_[runCount_ - 1].texture != quad.texture) {
+  if (runCount_ == 0 || runs_[runCount_ - 1].texture != quad.texture || runs_[runCount_ - 1].opaque != quad.opaque) {
     if (runCount_ == runs_.size()) runs_.emplace_back();
     runs_[runCount_].texture = quad.texture;
+    runs_[runCount_].opaque = quad.opaque;
     runs_[runCount_].vertices.clear();
     ++runCount_;
   }
@@ -198,8 +216,9 @@ void TMXLayer::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
   for (size_t i = 0; i < runCount_; ++i) {
     const Run& run = runs_[i];
     int vertexCount = static_cast<int>(run.vertices.size());
+    BlendFunc blend = run.opaque && color.a == 255 ? BlendFunc::DISABLE : BlendFunc::ALPHA_NON_PREMULTIPLIED;
     renderer->drawTriangles(run.texture, run.vertices.data(), vertexCount, quadIndices_.data(), vertexCount / 4 * 6,
-                            BlendFunc::ALPHA_NON_PREMULTIPLIED);
+                            blend);
   }
 }
 

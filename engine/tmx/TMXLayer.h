@@ -54,12 +54,14 @@ class TMXLayer : public Node {
  private:
   struct TileQuad {
     Texture2D* texture = nullptr;
+    bool opaque = false;  // every texel opaque: drawn without blending when the layer is too
     int col = 0;
     Vec2 corners[4];    // bottom-left, bottom-right, top-right, top-left, node space
     Vec2 texCoords[4];  // the texture point at each corner (flips applied)
   };
   struct Run {  // consecutive quads of one texture, ready to draw
     Texture2D* texture = nullptr;
+    bool opaque = false;
     std::vector<Vertex> vertices;
   };
   struct CellRange {
@@ -70,6 +72,7 @@ class TMXLayer : public Node {
   bool cellIndex(const Vec2& tileCoordinate, size_t& index) const;
   void buildGeometry();
   bool makeQuad(int col, int row, uint32_t rawGid, TileQuad& out) const;
+  static bool isOpaqueTile(const TileQuad& quad);
   CellRange visibleCells(const AffineTransform& nodeToWorld, const Rect& clip) const;
   void fillVertices(const AffineTransform& nodeToWorld, const Rect& clip, const Color4B& color);
   void appendQuad(const TileQuad& quad, const AffineTransform& nodeToWorld, const Color4B& color);
