@@ -5,6 +5,8 @@
 #include <memory>   // headless ownership
 #include <vector>   // batches, scissor stack, pixel read-back
 
+#include <SDL2/SDL_rect.h>  // the clip in pixels
+
 #include "engine/Types.h"
 
 struct SDL_Renderer;
@@ -112,6 +114,10 @@ class Renderer {
   void submit(const Batch& batch);
   void applyClip();
   void appendTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
+  // Flushes when the batch is of the other kind (SDL's or our own filling).
+  void useFilling(bool filled);
+  // Where the current call's converted vertices start in the batch (added on first use).
+  int callFirstVertex();
   bool appendIfRectangle(std::vector<SDL_Vertex>& polygon, const SDL_FPoint& textureSize);
   void appendClipped(const SDL_Vertex* corners, size_t count, const SDL_FRect& clip, const SDL_FPoint& textureSize);
   void draw(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
@@ -128,6 +134,9 @@ class Renderer {
   float viewScale_ = 1.f;
   Vec2 viewOffset_;
   Rect designClip_;
+  SDL_Rect pixelClip_{0, 0, 0, 0};  // what SDL clips to now
+  bool fillable_ = false;           // the current call's triangles may be filled by our own code
+  int callFirstVertex_ = -1;
   std::vector<Rect> scissorStack_;
   std::unique_ptr<Batch> batch_;
   int drawCalls_ = 0;
