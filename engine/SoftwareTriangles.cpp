@@ -3,6 +3,7 @@
 #include <algorithm>  // min/max, clamp
 #include <cmath>      // ceil for pixel-centre rows and columns
 #include <cstdint>    // pixels
+#include <cstring>    // memcpy of a texel
 
 namespace eng {
 namespace {
@@ -53,13 +54,13 @@ struct Colour {
 };
 
 inline void blendPixel(uint32_t& dst, const uint8_t* texel, const Colour& c, SDL_BlendMode mode) {
-  uint32_t sr = mul255(texel[0], c.r), sg = mul255(texel[1], c.g), sb = mul255(texel[2], c.b);
   uint32_t sa = mul255(texel[3], c.a);
-  if (mode == SDL_BLENDMODE_NONE) {
+  if (sa == 0 && mode != SDL_BLENDMODE_NONE) return;  // most of a character's quad is clear
+  uint32_t sr = mul255(texel[0], c.r), sg = mul255(texel[1], c.g), sb = mul255(texel[2], c.b);
+  if (mode == SDL_BLENDMODE_NONE || (sa == 255 && mode == SDL_BLENDMODE_BLEND)) {
     dst = sa << 24 | sr << 16 | sg << 8 | sb;
     return;
   }
-  if (sa == 0) return;
   uint32_t d = dst;
   uint32_t dr = (d >> 16) & 0xff, dg = (d >> 8) & 0xff, db = d & 0xff, da = d >> 24;
   if (mode == SDL_BLENDMODE_ADD) {
@@ -74,6 +75,40 @@ inline void blendPixel(uint32_t& dst, const uint8_t* texel, const Colour& c, SDL
     da = sa + mul255(da, keep);
   }
   dst = da << 24 | dr << 16 | dg << 8 | db;
+}
+
+// The same for white vertex colours (the common case), two channels per multiply. A texel read
+// as one word is A B G R from the top byte (RGBA32); swapping its R and B lanes gives ARGB.
+inline uint32_t swapRedBlue(uint32_t lanes) { return (lanes << 16 | lanes >> 16) & 0x00ff00ffu; }
+
+// Both 16-bit lanes (or the one at bit 8 for green) divided by 255, rounded.
+inline uint32_t lanesDiv255(uint32_t x, uint32_t mask, uint32_t half) {
+  uint32_t t = x + half;
+  return ((t + ((t >> 8) & mask)) >> 8) & mask;
+}
+
+inline void blendWhitePixel(uint32_t& dst, uint32_t texel, uint32_t alpha, SDL_BlendMode mode) {
+  uint32_t sa = alpha == 255 ? texel >> 24 : mul255(texel >> 24, alpha);
+  uint32_t rb = swapRedBlue(texel), g = texel & 0x0000ff00u;
+  if (mode == SDL_BLENDMODE_NONE || (sa == 255 && mode == SDL_BLENDMODE_BLEND)) {
+    dst = sa << 24 | rb | g;
+    return;
+  }
+  if (sa == 0) return;
+  uint32_t d = dst;
+  if (mode == SDL_BLENDMODE_ADD) {
+    uint32_t sumRb = (d & 0x00ff00ffu) + lanesDiv255(rb * sa, 0x00ff00ffu, 0x00800080u);
+    uint32_t sumG = (d & 0x0000ff00u) + lanesDiv255(g * sa, 0x0000ff00u, 0x00008000u);
+    uint32_t overRb = sumRb & 0x01000100u, overG = sumG & 0x00010000u;  // saturate each lane at 255
+    sumRb = (sumRb | (overRb - (overRb >> 8))) & 0x00ff00ffu;
+    sumG = (sumG | (overG - (overG >> 8))) & 0x0000ff00u;
+    dst = (d & 0xff000000u) | sumRb | sumG;
+    return;
+  }
+  uint32_t keep = 255 - sa;
+  uint32_t outRb = lanesDiv255(rb * sa + (d & 0x00ff00ffu) * keep, 0x00ff00ffu, 0x00800080u);
+  uint32_t outG = lanesDiv255(g * sa + (d & 0x0000ff00u) * keep, 0x0000ff00u, 0x00008000u);
+  dst = (sa + mul255(d >> 24, keep)) << 24 | outRb | outG;
 }
 
 inline uint32_t channelAt(const Plane& plane, float x, float y) {
@@ -103,6 +138,7 @@ void fillTriangle(SDL_Surface* target, const SDL_Rect& clip, const Source& sourc
     }
   }
   Colour colour{v0.color.r, v0.color.g, v0.color.b, v0.color.a};
+  const bool white = uniform && colour.r == 255 && colour.g == 255 && colour.b == 255;
 
   float minY = std::min({p[0].y, p[1].y, p[2].y}), maxY = std::max({p[0].y, p[1].y, p[2].y});
   int row0 = std::max(clip.y, int(std::ceil(minY - 0.5f)));
@@ -122,6 +158,15 @@ void fillTriangle(SDL_Surface* target, const SDL_Rect& clip, const Source& sourc
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(y) * size_t(target->pitch));
     float centreX = float(col0) + 0.5f;
     float tu = u.at0 + u.dx * centreX + u.dy * centreY, tv = v.at0 + v.dx * centreX + v.dy * centreY;
+    if (white) {
+      for (int x = col0; x < col1; ++x, tu += u.dx, tv += v.dx) {
+        int tx = std::clamp(int(tu), 0, source.width - 1), ty = std::clamp(int(tv), 0, source.height - 1);
+        uint32_t texel;
+        std::memcpy(&texel, source.pixels + size_t(ty) * size_t(source.pitch) + size_t(tx) * 4, 4);
+        blendWhitePixel(row[x], texel, colour.a, mode);
+      }
+      continue;
+    }
     for (int x = col0; x < col1; ++x, tu += u.dx, tv += v.dx) {
       int tx = std::clamp(int(tu), 0, source.width - 1), ty = std::clamp(int(tv), 0, source.height - 1);
       if (!uniform) {
