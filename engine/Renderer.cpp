@@ -545,15 +545,6 @@ void Renderer::draw(Texture2D* texture, const Vertex* vertices, int vertexCount,
   if (texture && !sdlTexture) return;
 
   Batch& b = *batch_;
-  if (b.texture != sdlTexture || b.mode != how.blend || b.vertices.size() + size_t(vertexCount) > kMaxBatchVertices) {
-    flush();
-    b.texture = sdlTexture;
-    b.source = texture;
-    b.mode = how.blend;
-  }
-  callFirstVertex_ = -1;
-  // Headless, what SDL would rasterise pixel by pixel is filled by our own, faster code.
-  fillable_ = surface_ && texture && !how.premultipliedTexels && canFillTriangles(how.blend);
   // To pixels.
   std::vector<SDL_Vertex>& conv = b.converted;
   conv.resize(size_t(vertexCount));
@@ -564,11 +555,54 @@ void Renderer::draw(Texture2D* texture, const Vertex* vertices, int vertexCount,
                                  SDL_FPoint{std::clamp(uv.x, 0.f, 1.f), std::clamp(uv.y, 0.f, 1.f)}};
   }
   SDL_FPoint textureSize{texture ? float(texture->getPixelsWide()) : 0.f, texture ? float(texture->getPixelsHigh()) : 0.f};
+  // Headless, what SDL would rasterise pixel by pixel is filled by our own, faster code.
+  fillable_ = surface_ && texture && !how.premultipliedTexels && canFillTriangles(how.blend);
+  if (quad && fillable_) {
+    if (SDL_Texture* stretched = stretchedCopy(texture, textureSize)) {
+      sdlTexture = stretched;
+      fillable_ = false;
+    }
+  }
+  if (b.texture != sdlTexture || b.mode != how.blend || b.vertices.size() + size_t(vertexCount) > kMaxBatchVertices) {
+    flush();
+    b.texture = sdlTexture;
+    b.source = texture;
+    b.mode = how.blend;
+  }
+  callFirstVertex_ = -1;
   if (quad) {
     appendQuad(textureSize);
   } else {
     appendTriangles(indices, indexCount, textureSize);
   }
+}
+
+// A scaled upright picture SDL would blit by stretching it into a scratch surface first: the copy
+// stretched to its size on screen once, which SDL then copies as it is. The converted quad then
+// maps that copy whole (textureSize is its size).
+SDL_Texture* Renderer::stretchedCopy(Texture2D* texture, SDL_FPoint& textureSize) {
+  std::vector<SDL_Vertex>& q = batch_->converted;
+  if (isBlittableQuad(q.data())) orderCorners(q.data());
+  if (!isBlitReady(q.data()) || !(q[0].tex_coord.x < q[1].tex_coord.x) || !(q[3].tex_coord.y < q[0].tex_coord.y)) {
+    return nullptr;
+  }
+  // SDL's blit truncates the quad's size to whole pixels; the part must be whole texels.
+  const int width = int(q[1].position.x - q[0].position.x), height = int(q[0].position.y - q[3].position.y);
+  const float texels[4] = {q[0].tex_coord.x * textureSize.x, q[3].tex_coord.y * textureSize.y,
+                           q[1].tex_coord.x * textureSize.x, q[0].tex_coord.y * textureSize.y};
+  int whole[4];
+  for (int i = 0; i < 4; ++i) {
+    whole[i] = int(std::lround(texels[i]));
+    if (std::fabs(texels[i] - float(whole[i])) > 1e-3f) return nullptr;
+  }
+  const SDL_Rect part{whole[0], whole[1], whole[2] - whole[0], whole[3] - whole[1]};
+  if (part.w == width && part.h == height) return nullptr;  // not scaled: blitted as it is
+  SDL_Texture* stretched = texture->getStretchedSDLTexture(sdl_, part, width, height);
+  if (!stretched) return nullptr;
+  const SDL_FPoint corners[4] = {{0.f, 1.f}, {1.f, 1.f}, {1.f, 0.f}, {0.f, 0.f}};
+  for (int i = 0; i < 4; ++i) q[size_t(i)].tex_coord = corners[i];
+  textureSize = SDL_FPoint{float(width), float(height)};
+  return stretched;
 }
 
 // The converted quad: dropped when off screen, clipped whole when huge (so that no part of it is

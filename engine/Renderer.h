@@ -10,6 +10,7 @@
 #include "engine/Types.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Vertex;
 struct SDL_FRect;
@@ -123,6 +124,7 @@ class Renderer {
   void draw(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
             BlendFunc blend, bool quad);
   void appendQuad(const SDL_FPoint& textureSize);
+  SDL_Texture* stretchedCopy(Texture2D* texture, SDL_FPoint& textureSize);
   void appendTriangles(const int* indices, int indexCount, const SDL_FPoint& textureSize);
   SDL_FRect clipInPixels() const;
 

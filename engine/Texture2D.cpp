@@ -57,6 +57,10 @@ Texture2D::~Texture2D() {
 }
 
 void Texture2D::dropSDLTextures() {
+  for (const Stretch& stretch : stretches_) {
+    if (stretch.texture) SDL_DestroyTexture(stretch.texture);
+  }
+  stretches_.clear();
   if (straight_) SDL_DestroyTexture(straight_);
   if (premultiplied_) SDL_DestroyTexture(premultiplied_);
   straight_ = premultiplied_ = nullptr;
@@ -150,6 +154,43 @@ SDL_Texture* Texture2D::getSDLTexture(SDL_Renderer* renderer, bool premultiplied
   SDL_SetTextureScaleMode(slot, antiAlias_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   failed = false;
   return slot;
+}
+
+SDL_Texture* Texture2D::getStretchedSDLTexture(SDL_Renderer* renderer, const SDL_Rect& part, int width, int height) {
+  constexpr size_t kKept = 24;  // stretches made or asked for once, per texture
+  if (!surface_ || !renderer || !antiAlias_ || width <= 0 || height <= 0) return nullptr;
+  if (owner_ && owner_ != renderer) dropSDLTextures();
+  owner_ = renderer;
+  auto same = [&](const Stretch& s) {
+    return s.width == width && s.height == height && s.part.x == part.x && s.part.y == part.y && s.part.w == part.w &&
+           s.part.h == part.h;
+  };
+  auto found = std::find_if(stretches_.begin(), stretches_.end(), same);
+  if (found == stretches_.end()) {
+    if (stretches_.size() == kKept) {
+      if (stretches_.back().texture) SDL_DestroyTexture(stretches_.back().texture);
+      stretches_.pop_back();
+    }
+    stretches_.insert(stretches_.begin(), Stretch{part, width, height, nullptr});
+    return nullptr;
+  }
+  std::rotate(stretches_.begin(), found, found + 1);
+  Stretch& stretch = stretches_.front();
+  if (!stretch.texture) stretch.texture = makeStretched(renderer, part, width, height);
+  return stretch.texture;
+}
+
+SDL_Texture* Texture2D::makeStretched(SDL_Renderer* renderer, const SDL_Rect& part, int width, int height) const {
+  SDL_Surface* source = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Texture* texture = nullptr;
+  SDL_Rect from = part;
+  if (source && stretched && SDL_SoftStretchLinear(source, &from, stretched, nullptr) == 0) {
+    texture = SDL_CreateTextureFromSurface(renderer, stretched);
+  }
+  if (source) SDL_FreeSurface(source);
+  if (stretched) SDL_FreeSurface(stretched);
+  return texture;
 }
 
 }  // namespace eng

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <string>  // source path
+#include <vector>  // stretched copies
+
+#include <SDL2/SDL_rect.h>  // the stretched part
 
 #include "engine/Ref.h"
 #include "engine/Types.h"
@@ -44,6 +47,12 @@ class Texture2D : public Ref {
   const SDL_Surface* getSurface() const { return surface_; }
   // The SDL texture for this renderer (premultiplied: colour channels pre-scaled by alpha).
   SDL_Texture* getSDLTexture(SDL_Renderer* renderer, bool premultiplied);
+  // The texel rectangle `part` stretched linearly to width x height pixels, as its own SDL texture
+  // for this renderer: SDL's software renderer would stretch the picture anew into a scratch
+  // surface every time it is drawn scaled. Made the second time the same stretch is asked for (a
+  // picture whose scale keeps changing is not worth a copy); the last few are kept. Null the first
+  // time, for a nearest-filtered texture, or on failure.
+  SDL_Texture* getStretchedSDLTexture(SDL_Renderer* renderer, const SDL_Rect& part, int width, int height);
   // Frees every SDL texture made for this renderer (called before the renderer goes away).
   static void forgetRenderer(SDL_Renderer* renderer);
 
@@ -53,6 +62,13 @@ class Texture2D : public Ref {
   void dropSDLTextures();
   // A new surface with the colours scaled by alpha (caller frees), or null (logged).
   SDL_Surface* premultipliedCopy() const;
+  SDL_Texture* makeStretched(SDL_Renderer* renderer, const SDL_Rect& part, int width, int height) const;
+
+  struct Stretch {
+    SDL_Rect part{0, 0, 0, 0};
+    int width = 0, height = 0;
+    SDL_Texture* texture = nullptr;  // null: asked for once
+  };
 
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* owner_ = nullptr;
@@ -63,6 +79,7 @@ class Texture2D : public Ref {
   int width_ = 0;
   int height_ = 0;
   std::string path_;
+  std::vector<Stretch> stretches_;  // most recently used first
   bool repeat_ = false;
   bool antiAlias_ = true;
 };
