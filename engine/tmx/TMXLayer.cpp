@@ -47,6 +47,17 @@ bool TMXLayer::initWithInfo(std::shared_ptr<const TMXTileAtlas> atlas, const TMX
   return true;
 }
 
+TMXLayer::~TMXLayer() {
+  if (above_) above_->release();
+}
+
+void TMXLayer::setLayerAbove(TMXLayer* above) {
+  if (above) above->retain();
+  if (above_) above_->release();
+  above_ = above;
+  verticesValid_ = false;
+}
+
 Value TMXLayer::getProperty(const std::string& propertyName) const {
   auto it = info_.properties.find(propertyName);
   return it == info_.properties.end() ? Value::Null : it->second;
@@ -174,8 +185,33 @@ void TMXLayer::appendQuad(const TileQuad& quad, const AffineTransform& nodeToWor
   for (int i = 0; i < 4; ++i) vertices.push_back(Vertex{nodeToWorld.apply(quad.corners[i]), color, quad.texCoords[i]});
 }
 
+// The quad lies exactly on its cell (no tile offset, the grid's size).
+bool TMXLayer::fillsCell(const TileQuad& quad, int col, int row) const {
+  float left = col * tileWidthPx_ + info_.offsetXPx;
+  float bottom = mapHeightPx_ - ((row + 1) * tileHeightPx_ + info_.offsetYPx);
+  return quad.corners[0] == Vec2(left, bottom) && quad.corners[2] == Vec2(left + tileWidthPx_, bottom + tileHeightPx_);
+}
+
+// An opaque tile of this layer lies exactly on the cell.
+bool TMXLayer::coversCell(int col, int row) {
+  if (geometryDirty_) buildGeometry();
+  if (row < 0 || row >= info_.heightTiles) return false;
+  auto rowBegin = quads_.begin() + static_cast<long>(rowStarts_[row]);
+  auto rowEnd = quads_.begin() + static_cast<long>(rowStarts_[row + 1]);
+  auto it = std::lower_bound(rowBegin, rowEnd, col, [](const TileQuad& quad, int c) { return quad.col < c; });
+  return it != rowEnd && it->col == col && it->opaque && fillsCell(*it, col, row);
+}
+
+bool TMXLayer::aboveCovers() const {
+  return above_ && above_->isVisible() && above_->getDisplayedOpacity() == 255 &&
+         above_->getParent() == getParent() && above_->getNodeToParentTransform() == getNodeToParentTransform() &&
+         above_->info_.offsetXPx == info_.offsetXPx && above_->info_.offsetYPx == info_.offsetYPx &&
+         above_->tileWidthPx_ == tileWidthPx_ && above_->tileHeightPx_ == tileHeightPx_;
+}
+
 void TMXLayer::fillVertices(const AffineTransform& nodeToWorld, const Rect& clip, const Color4B& color) {
   runCount_ = 0;
+  const bool covered = aboveCovers();
   CellRange cells = visibleCells(nodeToWorld, clip);
   bool downward = renderOrder_ == TMXMapInfo::RenderOrder::RightDown || renderOrder_ == TMXMapInfo::RenderOrder::LeftDown;
   bool rightward = renderOrder_ == TMXMapInfo::RenderOrder::RightDown || renderOrder_ == TMXMapInfo::RenderOrder::RightUp;
@@ -186,10 +222,14 @@ void TMXLayer::fillVertices(const AffineTransform& nodeToWorld, const Rect& clip
     auto byCol = [](const TileQuad& quad, int col) { return quad.col < col; };
     auto first = std::lower_bound(rowBegin, rowEnd, cells.col0, byCol);
     auto last = std::lower_bound(first, rowEnd, cells.col1 + 1, byCol);
+    auto add = [&](const TileQuad& quad) {
+      if (covered && fillsCell(quad, quad.col, row) && above_->coversCell(quad.col, row)) return;
+      appendQuad(quad, nodeToWorld, color);
+    };
     if (rightward) {
-      for (auto it = first; it != last; ++it) appendQuad(*it, nodeToWorld, color);
+      for (auto it = first; it != last; ++it) add(*it);
     } else {
-      for (auto it = last; it != first; --it) appendQuad(*(it - 1), nodeToWorld, color);
+      for (auto it = last; it != first; --it) add(*(it - 1));
     }
   }
   size_t mostQuads = 0;
@@ -202,6 +242,8 @@ void TMXLayer::fillVertices(const AffineTransform& nodeToWorld, const Rect& clip
   filledTransform_ = nodeToWorld;
   filledClip_ = clip;
   filledColor_ = color;
+  filledAboveCovers_ = covered;
+  filledAboveBuilds_ = covered ? above_->geometryBuilds_ : -1;
   ++vertexFills_;
 }
 
@@ -210,7 +252,10 @@ void TMXLayer::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
   Color4B color(getDisplayedColor(), getDisplayedOpacity());
   if (color.a == 0 || quads_.empty()) return;
   Rect clip = renderer->getClipInDesign();
-  if (!verticesValid_ || !(nodeToWorld == filledTransform_) || clip != filledClip_ || color != filledColor_) {
+  const bool covered = aboveCovers();
+  const bool aboveChanged = covered != filledAboveCovers_ || (covered && (above_->geometryDirty_ || above_->geometryBuilds_ != filledAboveBuilds_));
+  if (!verticesValid_ || aboveChanged || !(nodeToWorld == filledTransform_) || clip != filledClip_ ||
+      color != filledColor_) {
     fillVertices(nodeToWorld, clip, color);
   }
   for (size_t i = 0; i < runCount_; ++i) {

@@ -46,6 +46,12 @@ class TMXLayer : public Node {
 
   void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
 
+  // The tile layer drawn right over this one (the map sets it): where it has an opaque tile
+  // exactly on a cell, this layer's tile there is hidden and not drawn, while that layer shows
+  // with full opacity and sits where this one does.
+  void setLayerAbove(TMXLayer* above);
+  ~TMXLayer() override;
+
   // How often the quads were rebuilt and the frame's vertices refilled; tests and benchmarks
   // read them to see that an unchanged layer costs nothing.
   int getGeometryBuildCount() const { return geometryBuilds_; }
@@ -76,6 +82,10 @@ class TMXLayer : public Node {
   CellRange visibleCells(const AffineTransform& nodeToWorld, const Rect& clip) const;
   void fillVertices(const AffineTransform& nodeToWorld, const Rect& clip, const Color4B& color);
   void appendQuad(const TileQuad& quad, const AffineTransform& nodeToWorld, const Color4B& color);
+  bool fillsCell(const TileQuad& quad, int col, int row) const;
+  bool coversCell(int col, int row);
+  // Whether the layer above hides this one's opaque cells now, and the geometry it had then.
+  bool aboveCovers() const;
 
   std::shared_ptr<const TMXTileAtlas> atlas_;
   TMXLayerInfo info_;
@@ -94,6 +104,9 @@ class TMXLayer : public Node {
   AffineTransform filledTransform_;
   Rect filledClip_;
   Color4B filledColor_;
+  TMXLayer* above_ = nullptr;  // retained: it may be taken off the map before this one goes
+  bool filledAboveCovers_ = false;
+  int filledAboveBuilds_ = -1;
 
   int geometryBuilds_ = 0;
   int vertexFills_ = 0;
