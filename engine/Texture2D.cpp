@@ -141,9 +141,10 @@ SDL_Texture* Texture2D::getSDLTexture(SDL_Renderer* renderer, bool premultiplied
     if (!scratch) return nullptr;
     source = scratch;
   }
-  // Stored as the renderer's targets usually are (SDL's software blitter then copies and blends
-  // without converting each texel).
-  SDL_Surface* native = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0);
+  // An opaque picture is stored as the renderer's targets usually are: SDL's software blitter
+  // then copies it without converting each texel. (Its faster blending of that format rounds
+  // differently, so pictures with see-through texels keep their own format.)
+  SDL_Surface* native = isOpaqueIn(0, 0, width_, height_) ? SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
   slot = SDL_CreateTextureFromSurface(renderer, native ? native : source);
   if (native) SDL_FreeSurface(native);
   if (scratch) SDL_FreeSurface(scratch);
