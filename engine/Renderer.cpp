@@ -365,6 +365,7 @@ Vec2 Renderer::designToPixel(const Vec2& design) const {
 void Renderer::beginFrame(const Color4B& clearColor) {
   if (!sdl_) return;
   updateView();
+  ++frames_;
   drawCalls_ = 0;
   triangles_ = 0;
   scissorStack_.clear();
@@ -597,7 +598,10 @@ SDL_Texture* Renderer::stretchedCopy(Texture2D* texture, SDL_FPoint& textureSize
   }
   const SDL_Rect part{whole[0], whole[1], whole[2] - whole[0], whole[3] - whole[1]};
   if (part.w == width && part.h == height) return nullptr;  // not scaled: blitted as it is
-  SDL_Texture* stretched = texture->getStretchedSDLTexture(sdl_, part, width, height);
+  // Small pictures stretch quickly enough; a copy of each would only break the batches.
+  constexpr int kSmallestStretchPixels = 32 * 32;
+  if (width * height < kSmallestStretchPixels) return nullptr;
+  SDL_Texture* stretched = texture->getStretchedSDLTexture(sdl_, part, width, height, frames_);
   if (!stretched) return nullptr;
   const SDL_FPoint corners[4] = {{0.f, 1.f}, {1.f, 1.f}, {1.f, 0.f}, {0.f, 0.f}};
   for (int i = 0; i < 4; ++i) q[size_t(i)].tex_coord = corners[i];

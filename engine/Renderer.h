@@ -45,8 +45,10 @@ struct PixelBuffer {
 // ADD when their alpha is 0). ALPHA_PREMULTIPLIED means the vertex colours are premultiplied by
 // their alpha; textures stay straight-alpha in memory.
 // On SDL's software renderer, upright one-colour quads (drawQuad, or kQuadIndices pairs) are
-// blitted: fast and texel-exact. Other triangles are rasterised, slower, and SDL maps their texture
-// span one texel short.
+// blitted: fast and texel-exact; headless, one drawn scaled again is blitted from a copy stretched
+// once. Other textured triangles are filled headless by our own code (fillTriangles), several
+// times faster than SDL's rasteriser; in a software window SDL rasterises them, mapping their
+// texture span one texel short.
 class Renderer {
  public:
   // Draws over an existing SDL renderer (a window's); not owned.
@@ -139,6 +141,7 @@ class Renderer {
   SDL_Rect pixelClip_{0, 0, 0, 0};  // what SDL clips to now
   bool fillable_ = false;           // the current call's triangles may be filled by our own code
   int callFirstVertex_ = -1;
+  uint64_t frames_ = 0;  // frames begun
   std::vector<Rect> scissorStack_;
   std::unique_ptr<Batch> batch_;
   int drawCalls_ = 0;

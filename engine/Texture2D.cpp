@@ -61,6 +61,7 @@ void Texture2D::dropSDLTextures() {
     if (stretch.texture) SDL_DestroyTexture(stretch.texture);
   }
   stretches_.clear();
+  stretchesAsked_.clear();
   if (straight_) SDL_DestroyTexture(straight_);
   if (premultiplied_) SDL_DestroyTexture(premultiplied_);
   straight_ = premultiplied_ = nullptr;
@@ -157,28 +158,43 @@ SDL_Texture* Texture2D::getSDLTexture(SDL_Renderer* renderer, bool premultiplied
   return slot;
 }
 
-SDL_Texture* Texture2D::getStretchedSDLTexture(SDL_Renderer* renderer, const SDL_Rect& part, int width, int height) {
-  constexpr size_t kKept = 24;  // stretches made or asked for once, per texture
+SDL_Texture* Texture2D::getStretchedSDLTexture(SDL_Renderer* renderer, const SDL_Rect& part, int width, int height,
+                                              uint64_t frame) {
+  constexpr size_t kMade = 16, kAsked = 24;  // per texture
+  constexpr uint64_t kIdleFrames = 60;       // a copy unused this long may give way to another
   if (!surface_ || !renderer || !antiAlias_ || width <= 0 || height <= 0) return nullptr;
   if (owner_ && owner_ != renderer) dropSDLTextures();
   owner_ = renderer;
-  auto same = [&](const Stretch& s) {
-    return s.width == width && s.height == height && s.part.x == part.x && s.part.y == part.y && s.part.w == part.w &&
-           s.part.h == part.h;
+  const Stretch wanted{part, width, height, nullptr, frame};
+  auto same = [&wanted](const Stretch& s) {
+    return s.width == wanted.width && s.height == wanted.height && SDL_RectEquals(&s.part, &wanted.part);
   };
-  auto found = std::find_if(stretches_.begin(), stretches_.end(), same);
-  if (found == stretches_.end()) {
-    if (stretches_.size() == kKept) {
-      if (stretches_.back().texture) SDL_DestroyTexture(stretches_.back().texture);
-      stretches_.pop_back();
-    }
-    stretches_.insert(stretches_.begin(), Stretch{part, width, height, nullptr});
+  auto made = std::find_if(stretches_.begin(), stretches_.end(), same);
+  if (made != stretches_.end()) {
+    made->lastFrame = frame;
+    return made->texture;
+  }
+  // Many pictures of many sizes only cycle through the asked list: nothing is made for them.
+  auto asked = std::find_if(stretchesAsked_.begin(), stretchesAsked_.end(), same);
+  if (asked == stretchesAsked_.end()) {
+    if (stretchesAsked_.size() == kAsked) stretchesAsked_.pop_back();
+    stretchesAsked_.insert(stretchesAsked_.begin(), wanted);
     return nullptr;
   }
-  std::rotate(stretches_.begin(), found, found + 1);
-  Stretch& stretch = stretches_.front();
-  if (!stretch.texture) stretch.texture = makeStretched(renderer, part, width, height);
-  return stretch.texture;
+  // Full of copies in use: more sizes than are worth keeping (nothing is made and thrown away
+  // frame after frame).
+  auto idlest = std::min_element(stretches_.begin(), stretches_.end(),
+                                 [](const Stretch& a, const Stretch& b) { return a.lastFrame < b.lastFrame; });
+  if (stretches_.size() == kMade && idlest->lastFrame + kIdleFrames > frame) return nullptr;
+  stretchesAsked_.erase(asked);
+  SDL_Texture* texture = makeStretched(renderer, part, width, height);
+  if (!texture) return nullptr;
+  if (stretches_.size() == kMade) {
+    SDL_DestroyTexture(idlest->texture);
+    stretches_.erase(idlest);
+  }
+  stretches_.push_back(Stretch{part, width, height, texture, frame});
+  return texture;
 }
 
 SDL_Texture* Texture2D::makeStretched(SDL_Renderer* renderer, const SDL_Rect& part, int width, int height) const {

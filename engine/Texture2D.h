@@ -1,7 +1,8 @@
 // A picture in memory (straight-alpha RGBA) with its SDL textures made on first draw.
 #pragma once
 
-#include <string>  // source path
+#include <cstdint>  // frame numbers
+#include <string>   // source path
 #include <vector>  // stretched copies
 
 #include <SDL2/SDL_rect.h>  // the stretched part
@@ -50,9 +51,11 @@ class Texture2D : public Ref {
   // The texel rectangle `part` stretched linearly to width x height pixels, as its own SDL texture
   // for this renderer: SDL's software renderer would stretch the picture anew into a scratch
   // surface every time it is drawn scaled. Made the second time the same stretch is asked for (a
-  // picture whose scale keeps changing is not worth a copy); the last few are kept. Null the first
-  // time, for a nearest-filtered texture, or on failure.
-  SDL_Texture* getStretchedSDLTexture(SDL_Renderer* renderer, const SDL_Rect& part, int width, int height);
+  // picture whose scale keeps changing is not worth a copy); a few are kept while they are used
+  // (`frame` counts the renderer's frames). Null the first time, while the kept ones are all in
+  // use, for a nearest-filtered texture, or on failure.
+  SDL_Texture* getStretchedSDLTexture(SDL_Renderer* renderer, const SDL_Rect& part, int width, int height,
+                                      uint64_t frame);
   // Frees every SDL texture made for this renderer (called before the renderer goes away).
   static void forgetRenderer(SDL_Renderer* renderer);
 
@@ -67,7 +70,8 @@ class Texture2D : public Ref {
   struct Stretch {
     SDL_Rect part{0, 0, 0, 0};
     int width = 0, height = 0;
-    SDL_Texture* texture = nullptr;  // null: asked for once
+    SDL_Texture* texture = nullptr;
+    uint64_t lastFrame = 0;  // the renderer's frame it was last drawn in
   };
 
   SDL_Surface* surface_ = nullptr;
@@ -79,7 +83,8 @@ class Texture2D : public Ref {
   int width_ = 0;
   int height_ = 0;
   std::string path_;
-  std::vector<Stretch> stretches_;  // most recently used first
+  std::vector<Stretch> stretches_;       // made
+  std::vector<Stretch> stretchesAsked_;  // asked for once, not made yet
   bool repeat_ = false;
   bool antiAlias_ = true;
 };
