@@ -45,6 +45,10 @@ CharacterEntry ReadEntry(const std::string& name) {
   return out;
 }
 
+// The character's skeleton files without their ending, and the scale they are loaded at.
+std::string SkeletonPath(const CharacterEntry& entry) { return "chars/" + entry.sprite + "/" + entry.json; }
+constexpr float kSkeletonLoadScale = 1.5f;
+
 // The filter of a character body: flyers float over ground units whatever their flag, pass
 // units walk through their own side.
 b2Filter CharacterFilter(CollisionCategory category, bool flying) {
@@ -186,9 +190,16 @@ eng::SkeletonAnimation* GameObject::LoadSkeleton(const std::string& path, float 
   return loaded;
 }
 
+void GameObject::PreloadSkeleton(const std::string& characterName) {
+  const CharacterEntry entry = ReadEntry(characterName);
+  if (entry.sprite.empty()) return;  // not in the table: its creation says so
+  const std::string path = SkeletonPath(entry);
+  eng::SkeletonAnimation::preload(path + ".json", path + ".atlas", kSkeletonLoadScale);
+}
+
 void GameObject::InitSprite(float scale) {
   const CharacterEntry& entry = Entry();
-  skeleton = LoadSkeleton("chars/" + entry.sprite + "/" + entry.json, 1.5f);
+  skeleton = LoadSkeleton(SkeletonPath(entry), kSkeletonLoadScale);
   setLocalZOrder(100);
   if (!skeleton) return;
   skeleton->setBlendFunc(eng::BlendFunc::ALPHA_PREMULTIPLIED);

@@ -41,6 +41,8 @@ class GameObject : public eng::PhysicsSprite {
   virtual void InitPhysics(const eng::Vec2& position, CollisionCategory category, float scale);
   // A character's skeleton from its table entry.
   virtual void InitSprite(float scale);
+  // Loads the skeleton and pictures InitSprite will use for the character `characterName`.
+  static void PreloadSkeleton(const std::string& characterName);
   void update(float dt) override;
 
   // The table entry of `name`, read on first use.

@@ -3,6 +3,7 @@
 #include <algorithm>  // clamping the camera and the cool-downs
 #include <cmath>      // rounding the clock
 #include <cstdlib>    // lrand48 for the music
+#include <set>        // the characters a stage can show
 
 #include "Autopilot.h"
 #include "BattleItems.h"
@@ -22,6 +23,7 @@
 #include "MsgDlg.h"
 #include "NewAutoreleased.h"
 #include "PlayerCharacter.h"
+#include "Roster.h"
 #include "SceneFlow.h"
 #include "ScreenFurniture.h"
 #include "Spawner.h"
@@ -145,6 +147,23 @@ void GameScene::BuildStage() {
   addChild(level);
   if (level->tiledMap) game->mapSize = level->tiledMap->getContentSize();
   if (!game->isInfiniteMode) game->curLevel = level;
+  PreloadCharacters();
+}
+
+// A boss's first appearance once decoded its pictures in the middle of a frame.
+void GameScene::PreloadCharacters() {
+  std::set<std::string> names;
+  for (const Spawner* spawner : GameSingleton::GetInstance()->listSpawner) {
+    for (const std::vector<SpawnInfo>& wave : spawner->waves) {
+      for (const SpawnInfo& info : wave) names.insert(info.name);
+    }
+    names.insert(spawner->boss.name);
+    if (spawner->hasFinalBoss) names.insert(spawner->finalBoss.name);
+  }
+  for (int slot = 0; slot < Roster::kSlots; ++slot) names.insert(DataStore::GetInstance()->GetValue(Roster::SlotKey(slot)));
+  for (const std::string& name : names) {
+    if (!name.empty() && name != "none") GameObject::PreloadSkeleton(name);
+  }
 }
 
 void GameScene::LeaveAfterBrokenStage(float) {

@@ -168,6 +168,8 @@ class GameScene : public eng::Layer, public BattleSceneHooks {
  private:
   void SetUpBattle();
   void BuildStage();
+  // Loads every character the stage's spawners and the formation can bring, with the stage.
+  void PreloadCharacters();
   void InstallTouch();
   void StartTimers();
   void PlayBattleMusic();

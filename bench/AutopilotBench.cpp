@@ -1,9 +1,10 @@
 // A whole headless autopilot battle of stage 1 on the shipped content (game seconds per wall
 // second, with and without filling the pixels of frames nobody looks at), the way from
-// `--stage 1` to the first drawn battle frame, and the peak memory of a stage-110 battle after
-// every stage before it was played in the same process.
+// `--stage 1` to the first drawn battle frame, drawing a busy stage-110 battle, and the peak
+// memory of a stage-110 battle after every stage before it was played in the same process.
 #include <benchmark/benchmark.h>  // the benchmark harness
 
+#include <algorithm>   // the slowest frame
 #include <chrono>      // wall time of a battle
 #include <ctime>       // CPU time of a battle
 #include <cstdlib>     // mkdtemp, srand48
@@ -23,6 +24,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Ref.h"
+#include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "platform/HostActivity.h"
 #include "platform/LaunchOptions.h"
@@ -195,8 +197,64 @@ void BM_PeakMemoryAtStage110(benchmark::State& state) {
   state.counters["resident_MB"] = ResidentMegabytes();
 }
 
+// Stage 110 on a fresh save, seed 1, at this game second: both sides crowd the field (about 25
+// characters, their damage numbers, shots and effects).
+constexpr double kBusyBattleSecond = 44.0;
+
+// Plays stage 110 up to `seconds` without drawing; false when the battle never started.
+bool PlayBusyBattle(HeadlessGame& game, double seconds) {
+  if (!game.EnterStage(110)) return false;
+  eng::Director* director = eng::Director::getInstance();
+  director->setDrawsCapturedFramesOnly(true);
+  for (int frames = 0; !Battle() && frames < 600; ++frames) director->mainLoop(kFrame);
+  for (double played = 0.0; Battle() && played < seconds; played += kFrame) director->mainLoop(kFrame);
+  return Battle() != nullptr;
+}
+
+// One 1280x720 frame of the busy moment drawn and filled, again and again (nothing moves): the
+// drawing alone. The first draw (pictures uploaded, skeleton pages decoded) is outside the loop.
+void BM_BusyBattleDraw(benchmark::State& state) {
+  HeadlessGame game(false);
+  if (!PlayBusyBattle(game, kBusyBattleSecond)) {
+    state.SkipWithError("stage 110 did not start");
+    return;
+  }
+  eng::Director* director = eng::Director::getInstance();
+  director->drawScene();
+  for (auto _ : state) director->drawScene();
+  state.counters["draw_calls"] = double(director->getRenderer()->getDrawCallCount());
+  state.counters["triangles"] = double(director->getRenderer()->getTriangleCount());
+}
+
+// The battle's first 45 game seconds with every frame drawn and filled, one run a repetition:
+// the mean frame (simulation and drawing) and the slowest one (a character's first appearance).
+void BM_BusyBattlePlay(benchmark::State& state) {
+  HeadlessGame game(true);
+  eng::Director* director = eng::Director::getInstance();
+  double frames = 0.0, total = 0.0, slowest = 0.0;
+  for (auto _ : state) {
+    if (!game.EnterStage(110)) {
+      state.SkipWithError("stage 110 cannot be prepared");
+      return;
+    }
+    for (int wait = 0; !Battle() && wait < 600; ++wait) director->mainLoop(kFrame);
+    for (double played = 0.0; Battle() && played < kBusyBattleSecond; played += kFrame) {
+      const std::clock_t cpuStart = std::clock();
+      director->mainLoop(kFrame);
+      const double cpu = CpuSecondsSince(cpuStart);
+      total += cpu;
+      slowest = std::max(slowest, cpu);
+      frames += 1.0;
+    }
+  }
+  state.counters["mean_frame_ms"] = frames > 0.0 ? total / frames * 1e3 : 0.0;
+  state.counters["slowest_frame_ms"] = slowest * 1e3;
+}
+
 }  // namespace
 
 BENCHMARK(BM_AutopilotStage1)->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageToFirstBattleFrame)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemoryAtStage110)->Arg(0)->Arg(109)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_BusyBattleDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyBattlePlay)->Iterations(1)->Unit(benchmark::kMillisecond);

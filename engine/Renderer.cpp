@@ -8,6 +8,7 @@
 
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/SoftwareTriangles.h"
 #include "engine/Texture2D.h"
 
 namespace eng {
@@ -225,6 +226,22 @@ SDL_Color vertexColor(const Color4B& c, const DrawMode& how) {
   return SDL_Color{c.r, c.g, c.b, c.a};
 }
 
+// Corners 0..3 of an upright one-colour quad already in the order bottom-left, bottom-right,
+// top-right, top-left on screen (y down): given as kQuadIndices, SDL's software renderer blits it.
+bool isBlitReady(const SDL_Vertex* q) {
+  return isBlittableQuad(q) && q[0].position.x < q[1].position.x && q[0].position.y > q[3].position.y &&
+         q[0].position.y == q[1].position.y && q[0].position.x == q[3].position.x;
+}
+
+// indices[0..5] are kQuadIndices over four vertices starting at `first`.
+bool isQuadPattern(const int* indices, int& first) {
+  first = indices[0] - Renderer::kQuadIndices[0];
+  for (int k = 0; k < 6; ++k) {
+    if (indices[k] != first + Renderer::kQuadIndices[k]) return false;
+  }
+  return true;
+}
+
 // Pixel bounds (y down).
 struct Bounds {
   float minX, minY, maxX, maxY;
@@ -268,7 +285,10 @@ Color4B PixelBuffer::at(int x, int y) const {
 
 struct Renderer::Batch {
   SDL_Texture* texture = nullptr;
+  Texture2D* source = nullptr;
   SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  // Filled by fillTriangles into the headless surface instead of going through SDL.
+  bool filled = false;
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
   // Scratch for the current call.
@@ -345,6 +365,7 @@ Vec2 Renderer::designToPixel(const Vec2& design) const {
 void Renderer::beginFrame(const Color4B& clearColor) {
   if (!sdl_) return;
   updateView();
+  ++frames_;
   drawCalls_ = 0;
   triangles_ = 0;
   scissorStack_.clear();
@@ -382,6 +403,7 @@ void Renderer::applyClip() {
   // SDL treats an empty clip as "no clip"; a 1-pixel rect off screen hides everything instead.
   if (r.w == 0 || r.h == 0) r = SDL_Rect{-2, -2, 1, 1};
   SDL_RenderSetClipRect(sdl_, &r);
+  pixelClip_ = r;
 }
 
 void Renderer::pushScissor(const Rect& designRect) {
@@ -404,12 +426,19 @@ bool Renderer::supportsExactBlend(BlendFunc blend) const {
 
 void Renderer::flush() {
   Batch& b = *batch_;
+  callFirstVertex_ = -1;
   if (b.indices.empty() || !sdl_) {
     b.vertices.clear();
     b.indices.clear();
     return;
   }
-  if (fillsPixels_) submit(b);
+  if (fillsPixels_ && b.filled) {
+    SDL_RenderFlush(sdl_);  // what SDL still holds goes under these triangles
+    fillTriangles(surface_, pixelClip_, b.source->getSurface(), b.mode, b.vertices.data(), b.indices.data(),
+                  int(b.indices.size()));
+  } else if (fillsPixels_) {
+    submit(b);
+  }
   ++drawCalls_;
   triangles_ += int(b.indices.size() / 3);
   b.vertices.clear();
@@ -428,7 +457,23 @@ void Renderer::submit(const Batch& b) {
   }
 }
 
+void Renderer::useFilling(bool filled) {
+  Batch& b = *batch_;
+  if (b.filled != filled && !b.indices.empty()) flush();
+  b.filled = filled;
+}
+
+int Renderer::callFirstVertex() {
+  Batch& b = *batch_;
+  if (callFirstVertex_ < 0) {
+    callFirstVertex_ = int(b.vertices.size());
+    b.vertices.insert(b.vertices.end(), b.converted.begin(), b.converted.end());
+  }
+  return callFirstVertex_;
+}
+
 void Renderer::appendTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+  useFilling(false);
   Batch& batch = *batch_;
   int base = int(batch.vertices.size());
   batch.vertices.push_back(a);
@@ -464,6 +509,7 @@ bool Renderer::appendIfRectangle(std::vector<SDL_Vertex>& poly, const SDL_FPoint
 
   SDL_Vertex quad[5] = {cornerOf(poly, false, true), cornerOf(poly, true, true), cornerOf(poly, true, false),
                         cornerOf(poly, false, false)};
+  useFilling(false);
   Batch& batch = *batch_;
   int base = int(batch.vertices.size());
   if (isTurned(quad)) {
@@ -500,11 +546,6 @@ void Renderer::draw(Texture2D* texture, const Vertex* vertices, int vertexCount,
   if (texture && !sdlTexture) return;
 
   Batch& b = *batch_;
-  if (b.texture != sdlTexture || b.mode != how.blend || b.vertices.size() + size_t(vertexCount) > kMaxBatchVertices) {
-    flush();
-    b.texture = sdlTexture;
-    b.mode = how.blend;
-  }
   // To pixels.
   std::vector<SDL_Vertex>& conv = b.converted;
   conv.resize(size_t(vertexCount));
@@ -515,11 +556,57 @@ void Renderer::draw(Texture2D* texture, const Vertex* vertices, int vertexCount,
                                  SDL_FPoint{std::clamp(uv.x, 0.f, 1.f), std::clamp(uv.y, 0.f, 1.f)}};
   }
   SDL_FPoint textureSize{texture ? float(texture->getPixelsWide()) : 0.f, texture ? float(texture->getPixelsHigh()) : 0.f};
+  // Headless, what SDL would rasterise pixel by pixel is filled by our own, faster code.
+  fillable_ = surface_ && texture && !how.premultipliedTexels && canFillTriangles(how.blend);
+  if (quad && fillable_) {
+    if (SDL_Texture* stretched = stretchedCopy(texture, textureSize)) {
+      sdlTexture = stretched;
+      fillable_ = false;
+    }
+  }
+  if (b.texture != sdlTexture || b.mode != how.blend || b.vertices.size() + size_t(vertexCount) > kMaxBatchVertices) {
+    flush();
+    b.texture = sdlTexture;
+    b.source = texture;
+    b.mode = how.blend;
+  }
+  callFirstVertex_ = -1;
   if (quad) {
     appendQuad(textureSize);
   } else {
     appendTriangles(indices, indexCount, textureSize);
   }
+}
+
+// A scaled upright picture SDL would blit by stretching it into a scratch surface first: the copy
+// stretched to its size on screen once, which SDL then copies as it is. The converted quad then
+// maps that copy whole (textureSize is its size).
+SDL_Texture* Renderer::stretchedCopy(Texture2D* texture, SDL_FPoint& textureSize) {
+  std::vector<SDL_Vertex>& q = batch_->converted;
+  if (isBlittableQuad(q.data())) orderCorners(q.data());
+  if (!isBlitReady(q.data()) || !(q[0].tex_coord.x < q[1].tex_coord.x) || !(q[3].tex_coord.y < q[0].tex_coord.y)) {
+    return nullptr;
+  }
+  // SDL's blit truncates the quad's size to whole pixels; the part must be whole texels.
+  const int width = int(q[1].position.x - q[0].position.x), height = int(q[0].position.y - q[3].position.y);
+  const float texels[4] = {q[0].tex_coord.x * textureSize.x, q[3].tex_coord.y * textureSize.y,
+                           q[1].tex_coord.x * textureSize.x, q[0].tex_coord.y * textureSize.y};
+  int whole[4];
+  for (int i = 0; i < 4; ++i) {
+    whole[i] = int(std::lround(texels[i]));
+    if (std::fabs(texels[i] - float(whole[i])) > 1e-3f) return nullptr;
+  }
+  const SDL_Rect part{whole[0], whole[1], whole[2] - whole[0], whole[3] - whole[1]};
+  if (part.w == width && part.h == height) return nullptr;  // not scaled: blitted as it is
+  // Small pictures stretch quickly enough; a copy of each would only break the batches.
+  constexpr int kSmallestStretchPixels = 32 * 32;
+  if (width * height < kSmallestStretchPixels) return nullptr;
+  SDL_Texture* stretched = texture->getStretchedSDLTexture(sdl_, part, width, height, frames_);
+  if (!stretched) return nullptr;
+  const SDL_FPoint corners[4] = {{0.f, 1.f}, {1.f, 1.f}, {1.f, 0.f}, {0.f, 0.f}};
+  for (int i = 0; i < 4; ++i) q[size_t(i)].tex_coord = corners[i];
+  textureSize = SDL_FPoint{float(width), float(height)};
+  return stretched;
 }
 
 // The converted quad: dropped when off screen, clipped whole when huge (so that no part of it is
@@ -543,14 +630,14 @@ void Renderer::appendQuad(const SDL_FPoint& textureSize) {
   appendTriangles(quadIndicesFor(batch_->texture, batch_->mode).data(), 6, textureSize);
 }
 
-// The converted vertices by index, one triangle at a time: off-screen ones dropped, huge ones clipped.
+// The converted vertices by index, one triangle at a time: off-screen ones dropped, huge ones
+// clipped; quads SDL blits go to SDL, the rest to our own filling when it can draw them.
 void Renderer::appendTriangles(const int* indices, int indexCount, const SDL_FPoint& textureSize) {
   Batch& b = *batch_;
   const std::vector<SDL_Vertex>& conv = b.converted;
   const int vertexCount = int(conv.size());
   SDL_FRect clip = clipInPixels();
-  int base = int(b.vertices.size());
-  b.vertices.insert(b.vertices.end(), conv.begin(), conv.end());
+  int blitEnd = -1;  // indices before this belong to a quad SDL blits
   for (int i = 0; i + 2 < indexCount; i += 3) {
     int ia = indices[i], ib = indices[i + 1], ic = indices[i + 2];
     if (ia < 0 || ib < 0 || ic < 0 || ia >= vertexCount || ib >= vertexCount || ic >= vertexCount) continue;
@@ -562,6 +649,13 @@ void Renderer::appendTriangles(const int* indices, int indexCount, const SDL_FPo
       appendClipped(copies, 3, clip, textureSize);
       continue;
     }
+    int first = 0;
+    if (i >= blitEnd && i + 5 < indexCount && isQuadPattern(indices + i, first) && first >= 0 &&
+        first + 3 < vertexCount && isBlitReady(&conv[size_t(first)])) {
+      blitEnd = i + 6;
+    }
+    useFilling(fillable_ && i >= blitEnd);
+    int base = callFirstVertex();
     b.indices.push_back(base + ia);
     b.indices.push_back(base + ib);
     b.indices.push_back(base + ic);

@@ -5,9 +5,12 @@
 #include <memory>   // headless ownership
 #include <vector>   // batches, scissor stack, pixel read-back
 
+#include <SDL2/SDL_rect.h>  // the clip in pixels
+
 #include "engine/Types.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Vertex;
 struct SDL_FRect;
@@ -42,8 +45,10 @@ struct PixelBuffer {
 // ADD when their alpha is 0). ALPHA_PREMULTIPLIED means the vertex colours are premultiplied by
 // their alpha; textures stay straight-alpha in memory.
 // On SDL's software renderer, upright one-colour quads (drawQuad, or kQuadIndices pairs) are
-// blitted: fast and texel-exact. Other triangles are rasterised, slower, and SDL maps their texture
-// span one texel short.
+// blitted: fast and texel-exact; headless, one drawn scaled again is blitted from a copy stretched
+// once. Other textured triangles are filled headless by our own code (fillTriangles), several
+// times faster than SDL's rasteriser; in a software window SDL rasterises them, mapping their
+// texture span one texel short.
 class Renderer {
  public:
   // Draws over an existing SDL renderer (a window's); not owned.
@@ -112,11 +117,16 @@ class Renderer {
   void submit(const Batch& batch);
   void applyClip();
   void appendTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
+  // Flushes when the batch is of the other kind (SDL's or our own filling).
+  void useFilling(bool filled);
+  // Where the current call's converted vertices start in the batch (added on first use).
+  int callFirstVertex();
   bool appendIfRectangle(std::vector<SDL_Vertex>& polygon, const SDL_FPoint& textureSize);
   void appendClipped(const SDL_Vertex* corners, size_t count, const SDL_FRect& clip, const SDL_FPoint& textureSize);
   void draw(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
             BlendFunc blend, bool quad);
   void appendQuad(const SDL_FPoint& textureSize);
+  SDL_Texture* stretchedCopy(Texture2D* texture, SDL_FPoint& textureSize);
   void appendTriangles(const int* indices, int indexCount, const SDL_FPoint& textureSize);
   SDL_FRect clipInPixels() const;
 
@@ -128,6 +138,10 @@ class Renderer {
   float viewScale_ = 1.f;
   Vec2 viewOffset_;
   Rect designClip_;
+  SDL_Rect pixelClip_{0, 0, 0, 0};  // what SDL clips to now
+  bool fillable_ = false;           // the current call's triangles may be filled by our own code
+  int callFirstVertex_ = -1;
+  uint64_t frames_ = 0;  // frames begun
   std::vector<Rect> scissorStack_;
   std::unique_ptr<Batch> batch_;
   int drawCalls_ = 0;

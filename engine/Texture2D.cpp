@@ -57,6 +57,11 @@ Texture2D::~Texture2D() {
 }
 
 void Texture2D::dropSDLTextures() {
+  for (const Stretch& stretch : stretches_) {
+    if (stretch.texture) SDL_DestroyTexture(stretch.texture);
+  }
+  stretches_.clear();
+  stretchesAsked_.clear();
   if (straight_) SDL_DestroyTexture(straight_);
   if (premultiplied_) SDL_DestroyTexture(premultiplied_);
   straight_ = premultiplied_ = nullptr;
@@ -88,6 +93,17 @@ Color4B Texture2D::getPixel(int x, int y) const {
   if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B(0, 0, 0, 0);
   const uint8_t* p = static_cast<const uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch) + size_t(x) * 4;
   return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+bool Texture2D::isOpaqueIn(int x0, int y0, int x1, int y1) const {
+  if (!surface_ || x0 < 0 || y0 < 0 || x1 > width_ || y1 > height_ || x0 >= x1 || y0 >= y1) return false;
+  for (int y = y0; y < y1; ++y) {
+    const uint8_t* row = static_cast<const uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch);
+    for (int x = x0; x < x1; ++x) {
+      if (row[size_t(x) * 4 + 3] != 255) return false;
+    }
+  }
+  return true;
 }
 
 // By hand: SDL 2.26's SDL_PremultiplyAlpha accepts only ARGB8888 and refuses our RGBA32 copy.
@@ -126,7 +142,12 @@ SDL_Texture* Texture2D::getSDLTexture(SDL_Renderer* renderer, bool premultiplied
     if (!scratch) return nullptr;
     source = scratch;
   }
-  slot = SDL_CreateTextureFromSurface(renderer, source);
+  // An opaque picture is stored as the renderer's targets usually are: SDL's software blitter
+  // then copies it without converting each texel. (Its faster blending of that format rounds
+  // differently, so pictures with see-through texels keep their own format.)
+  SDL_Surface* native = isOpaqueIn(0, 0, width_, height_) ? SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  slot = SDL_CreateTextureFromSurface(renderer, native ? native : source);
+  if (native) SDL_FreeSurface(native);
   if (scratch) SDL_FreeSurface(scratch);
   if (!slot) {
     logError("texture '%s' could not be uploaded: %s", path_.c_str(), SDL_GetError());
@@ -135,6 +156,58 @@ SDL_Texture* Texture2D::getSDLTexture(SDL_Renderer* renderer, bool premultiplied
   SDL_SetTextureScaleMode(slot, antiAlias_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   failed = false;
   return slot;
+}
+
+SDL_Texture* Texture2D::getStretchedSDLTexture(SDL_Renderer* renderer, const SDL_Rect& part, int width, int height,
+                                              uint64_t frame) {
+  constexpr size_t kMade = 16, kAsked = 24;  // per texture
+  constexpr uint64_t kIdleFrames = 60;       // a copy unused this long may give way to another
+  if (!surface_ || !renderer || !antiAlias_ || width <= 0 || height <= 0) return nullptr;
+  if (owner_ && owner_ != renderer) dropSDLTextures();
+  owner_ = renderer;
+  const Stretch wanted{part, width, height, nullptr, frame};
+  auto same = [&wanted](const Stretch& s) {
+    return s.width == wanted.width && s.height == wanted.height && SDL_RectEquals(&s.part, &wanted.part);
+  };
+  auto made = std::find_if(stretches_.begin(), stretches_.end(), same);
+  if (made != stretches_.end()) {
+    made->lastFrame = frame;
+    return made->texture;
+  }
+  // Many pictures of many sizes only cycle through the asked list: nothing is made for them.
+  auto asked = std::find_if(stretchesAsked_.begin(), stretchesAsked_.end(), same);
+  if (asked == stretchesAsked_.end()) {
+    if (stretchesAsked_.size() == kAsked) stretchesAsked_.pop_back();
+    stretchesAsked_.insert(stretchesAsked_.begin(), wanted);
+    return nullptr;
+  }
+  // Full of copies in use: more sizes than are worth keeping (nothing is made and thrown away
+  // frame after frame).
+  auto idlest = std::min_element(stretches_.begin(), stretches_.end(),
+                                 [](const Stretch& a, const Stretch& b) { return a.lastFrame < b.lastFrame; });
+  if (stretches_.size() == kMade && idlest->lastFrame + kIdleFrames > frame) return nullptr;
+  stretchesAsked_.erase(asked);
+  SDL_Texture* texture = makeStretched(renderer, part, width, height);
+  if (!texture) return nullptr;
+  if (stretches_.size() == kMade) {
+    SDL_DestroyTexture(idlest->texture);
+    stretches_.erase(idlest);
+  }
+  stretches_.push_back(Stretch{part, width, height, texture, frame});
+  return texture;
+}
+
+SDL_Texture* Texture2D::makeStretched(SDL_Renderer* renderer, const SDL_Rect& part, int width, int height) const {
+  SDL_Surface* source = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Texture* texture = nullptr;
+  SDL_Rect from = part;
+  if (source && stretched && SDL_SoftStretchLinear(source, &from, stretched, nullptr) == 0) {
+    texture = SDL_CreateTextureFromSurface(renderer, stretched);
+  }
+  if (source) SDL_FreeSurface(source);
+  if (stretched) SDL_FreeSurface(stretched);
+  return texture;
 }
 
 }  // namespace eng

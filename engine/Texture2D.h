@@ -1,7 +1,11 @@
 // A picture in memory (straight-alpha RGBA) with its SDL textures made on first draw.
 #pragma once
 
-#include <string>  // source path
+#include <cstdint>  // frame numbers
+#include <string>   // source path
+#include <vector>  // stretched copies
+
+#include <SDL2/SDL_rect.h>  // the stretched part
 
 #include "engine/Ref.h"
 #include "engine/Types.h"
@@ -34,9 +38,20 @@ class Texture2D : public Ref {
 
   // The pixel at (x, y), y down; transparent outside.
   Color4B getPixel(int x, int y) const;
+  // Whether every texel of the pixel rectangle [x0, x1) x [y0, y1) (y down) is fully opaque:
+  // such a part can be drawn without blending. False for an empty or out-of-range rectangle.
+  bool isOpaqueIn(int x0, int y0, int x1, int y1) const;
   const SDL_Surface* getSurface() const { return surface_; }
   // The SDL texture for this renderer (premultiplied: colour channels pre-scaled by alpha).
   SDL_Texture* getSDLTexture(SDL_Renderer* renderer, bool premultiplied);
+  // The texel rectangle `part` stretched linearly to width x height pixels, as its own SDL texture
+  // for this renderer: SDL's software renderer would stretch the picture anew into a scratch
+  // surface every time it is drawn scaled. Made the second time the same stretch is asked for (a
+  // picture whose scale keeps changing is not worth a copy); a few are kept while they are used
+  // (`frame` counts the renderer's frames). Null the first time, while the kept ones are all in
+  // use, for a nearest-filtered texture, or on failure.
+  SDL_Texture* getStretchedSDLTexture(SDL_Renderer* renderer, const SDL_Rect& part, int width, int height,
+                                      uint64_t frame);
   // Frees every SDL texture made for this renderer (called before the renderer goes away).
   static void forgetRenderer(SDL_Renderer* renderer);
 
@@ -46,6 +61,14 @@ class Texture2D : public Ref {
   void dropSDLTextures();
   // A new surface with the colours scaled by alpha (caller frees), or null (logged).
   SDL_Surface* premultipliedCopy() const;
+  SDL_Texture* makeStretched(SDL_Renderer* renderer, const SDL_Rect& part, int width, int height) const;
+
+  struct Stretch {
+    SDL_Rect part{0, 0, 0, 0};
+    int width = 0, height = 0;
+    SDL_Texture* texture = nullptr;
+    uint64_t lastFrame = 0;  // the renderer's frame it was last drawn in
+  };
 
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* owner_ = nullptr;
@@ -56,6 +79,8 @@ class Texture2D : public Ref {
   int width_ = 0;
   int height_ = 0;
   std::string path_;
+  std::vector<Stretch> stretches_;       // made
+  std::vector<Stretch> stretchesAsked_;  // asked for once, not made yet
   bool repeat_ = false;
   bool antiAlias_ = true;
 };

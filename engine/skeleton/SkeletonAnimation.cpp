@@ -3,9 +3,11 @@
 #include <algorithm>  // std::clamp for colour bytes
 #include <cmath>      // std::lround for colour bytes
 
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
 #include "engine/skeleton/PageTextures.h"
 #include "engine/skeleton/SkeletonDataCache.h"
 
@@ -56,6 +58,20 @@ SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& json
   }
   auto* node = new (std::nothrow) SkeletonAnimation();
   return autoreleasedIfInitialised(node, node && node->initWithData(std::move(data), jsonPath));
+}
+
+bool SkeletonAnimation::preload(const std::string& jsonPath, const std::string& atlasPath, float scale) {
+  std::string error;
+  auto data = skel::SkeletonDataCache::getInstance()->get(jsonPath, atlasPath, scale, error);
+  if (!data) {
+    logError("skeleton not loaded: %s", error.c_str());
+    return false;
+  }
+  // Straight pages stay in the texture cache; premultiplied ones live only while a skeleton uses them.
+  for (const skel::AtlasPage& page : data->atlas->pages) {
+    if (!page.premultipliedAlpha) Director::getInstance()->getTextureCache()->addImage(page.imagePath);
+  }
+  return true;
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithData(std::shared_ptr<const skel::SkeletonData> data) {

@@ -30,6 +30,9 @@ class SkeletonAnimation : public Node {
   static SkeletonAnimation* createWithJsonFile(const std::string& jsonPath,
                                                const std::string& atlasPath, float scale = 1);
   static SkeletonAnimation* createWithData(std::shared_ptr<const skel::SkeletonData> data);
+  // Parses the files and decodes their page pictures now (kept in the shared caches), so that the
+  // first instance does not do it in the middle of a frame. False (logged) when they do not load.
+  static bool preload(const std::string& jsonPath, const std::string& atlasPath, float scale = 1);
 
   // Plays name at once (the queue is dropped). An unknown name is logged and the current
   // animation keeps playing. Only track 0 exists. The start listener hears of it on the next update.

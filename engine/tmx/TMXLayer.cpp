@@ -2,8 +2,10 @@
 
 #include <algorithm>  // lower_bound over a row's columns, clamp
 #include <cmath>      // floor, lround
+#include <unordered_map>  // opacity of each tile, found once
 
 #include "engine/Log.h"
+#include "engine/Texture2D.h"
 #include "engine/tmx/TMXTileAtlas.h"
 
 namespace eng {
@@ -43,6 +45,17 @@ bool TMXLayer::initWithInfo(std::shared_ptr<const TMXTileAtlas> atlas, const TMX
   setOpacity(static_cast<uint8_t>(std::lround(layer.opacity * layer.tint.a)));
   setColor(Color3B(layer.tint.r, layer.tint.g, layer.tint.b));
   return true;
+}
+
+TMXLayer::~TMXLayer() {
+  if (above_) above_->release();
+}
+
+void TMXLayer::setLayerAbove(TMXLayer* above) {
+  if (above) above->retain();
+  if (above_) above_->release();
+  above_ = above;
+  verticesValid_ = false;
 }
 
 Value TMXLayer::getProperty(const std::string& propertyName) const {
@@ -106,10 +119,22 @@ bool TMXLayer::makeQuad(int col, int row, uint32_t rawGid, TileQuad& out) const 
   return true;
 }
 
+// Over an opaque picture blending changes nothing, and SDL's software renderer copies an
+// unblended picture several times faster.
+bool TMXLayer::isOpaqueTile(const TileQuad& quad) {
+  if (!quad.texture) return false;
+  float w = float(quad.texture->getPixelsWide()), h = float(quad.texture->getPixelsHigh());
+  float u0 = std::min(quad.texCoords[0].x, quad.texCoords[2].x), u1 = std::max(quad.texCoords[0].x, quad.texCoords[2].x);
+  float v0 = std::min(quad.texCoords[0].y, quad.texCoords[2].y), v1 = std::max(quad.texCoords[0].y, quad.texCoords[2].y);
+  return quad.texture->isOpaqueIn(int(std::floor(u0 * w)), int(std::floor(v0 * h)), int(std::ceil(u1 * w)),
+                                  int(std::ceil(v1 * h)));
+}
+
 void TMXLayer::buildGeometry() {
   quads_.clear();
   rowStarts_.assign(1, 0);
   reachLeft_ = reachRight_ = reachDown_ = reachUp_ = 0;
+  std::unordered_map<uint32_t, bool> opaqueByGid;  // each tile's texels scanned once
   for (int row = 0; row < info_.heightTiles; ++row) {
     for (int col = 0; col < info_.widthTiles; ++col) {
       uint32_t raw = info_.gids[static_cast<size_t>(row) * info_.widthTiles + col];
@@ -120,6 +145,9 @@ void TMXLayer::buildGeometry() {
       reachRight_ = std::max(reachRight_, quad.corners[2].x - (cellLeft + tileWidthPx_));
       reachDown_ = std::max(reachDown_, cellBottom - quad.corners[0].y);
       reachUp_ = std::max(reachUp_, quad.corners[2].y - (cellBottom + tileHeightPx_));
+      auto known = opaqueByGid.try_emplace(raw, false);
+      if (known.second) known.first->second = isOpaqueTile(quad);
+      quad.opaque = known.first->second;
       quads_.push_back(quad);
     }
     rowStarts_.push_back(quads_.size());
@@ -146,9 +174,10 @@ TMXLayer::CellRange TMXLayer::visibleCells(const AffineTransform& nodeToWorld, c
 }
 
 void TMXLayer::appendQuad(const TileQuad& quad, const AffineTransform& nodeToWorld, const Color4B& color) {
-  if (runCount_ == 0 || runs_[runCount_ - 1].texture != quad.texture) {
+  if (runCount_ == 0 || runs_[runCount_ - 1].texture != quad.texture || runs_[runCount_ - 1].opaque != quad.opaque) {
     if (runCount_ == runs_.size()) runs_.emplace_back();
     runs_[runCount_].texture = quad.texture;
+    runs_[runCount_].opaque = quad.opaque;
     runs_[runCount_].vertices.clear();
     ++runCount_;
   }
@@ -156,8 +185,33 @@ void TMXLayer::appendQuad(const TileQuad& quad, const AffineTransform& nodeToWor
   for (int i = 0; i < 4; ++i) vertices.push_back(Vertex{nodeToWorld.apply(quad.corners[i]), color, quad.texCoords[i]});
 }
 
+// The quad lies exactly on its cell (no tile offset, the grid's size).
+bool TMXLayer::fillsCell(const TileQuad& quad, int col, int row) const {
+  float left = col * tileWidthPx_ + info_.offsetXPx;
+  float bottom = mapHeightPx_ - ((row + 1) * tileHeightPx_ + info_.offsetYPx);
+  return quad.corners[0] == Vec2(left, bottom) && quad.corners[2] == Vec2(left + tileWidthPx_, bottom + tileHeightPx_);
+}
+
+// An opaque tile of this layer lies exactly on the cell.
+bool TMXLayer::coversCell(int col, int row) {
+  if (geometryDirty_) buildGeometry();
+  if (row < 0 || row >= info_.heightTiles) return false;
+  auto rowBegin = quads_.begin() + static_cast<long>(rowStarts_[row]);
+  auto rowEnd = quads_.begin() + static_cast<long>(rowStarts_[row + 1]);
+  auto it = std::lower_bound(rowBegin, rowEnd, col, [](const TileQuad& quad, int c) { return quad.col < c; });
+  return it != rowEnd && it->col == col && it->opaque && fillsCell(*it, col, row);
+}
+
+bool TMXLayer::aboveCovers() const {
+  return above_ && above_->isVisible() && above_->getDisplayedOpacity() == 255 &&
+         above_->getParent() == getParent() && above_->getNodeToParentTransform() == getNodeToParentTransform() &&
+         above_->info_.offsetXPx == info_.offsetXPx && above_->info_.offsetYPx == info_.offsetYPx &&
+         above_->tileWidthPx_ == tileWidthPx_ && above_->tileHeightPx_ == tileHeightPx_;
+}
+
 void TMXLayer::fillVertices(const AffineTransform& nodeToWorld, const Rect& clip, const Color4B& color) {
   runCount_ = 0;
+  const bool covered = aboveCovers();
   CellRange cells = visibleCells(nodeToWorld, clip);
   bool downward = renderOrder_ == TMXMapInfo::RenderOrder::RightDown || renderOrder_ == TMXMapInfo::RenderOrder::LeftDown;
   bool rightward = renderOrder_ == TMXMapInfo::RenderOrder::RightDown || renderOrder_ == TMXMapInfo::RenderOrder::RightUp;
@@ -168,10 +222,14 @@ void TMXLayer::fillVertices(const AffineTransform& nodeToWorld, const Rect& clip
     auto byCol = [](const TileQuad& quad, int col) { return quad.col < col; };
     auto first = std::lower_bound(rowBegin, rowEnd, cells.col0, byCol);
     auto last = std::lower_bound(first, rowEnd, cells.col1 + 1, byCol);
+    auto add = [&](const TileQuad& quad) {
+      if (covered && fillsCell(quad, quad.col, row) && above_->coversCell(quad.col, row)) return;
+      appendQuad(quad, nodeToWorld, color);
+    };
     if (rightward) {
-      for (auto it = first; it != last; ++it) appendQuad(*it, nodeToWorld, color);
+      for (auto it = first; it != last; ++it) add(*it);
     } else {
-      for (auto it = last; it != first; --it) appendQuad(*(it - 1), nodeToWorld, color);
+      for (auto it = last; it != first; --it) add(*(it - 1));
     }
   }
   size_t mostQuads = 0;
@@ -184,6 +242,8 @@ void TMXLayer::fillVertices(const AffineTransform& nodeToWorld, const Rect& clip
   filledTransform_ = nodeToWorld;
   filledClip_ = clip;
   filledColor_ = color;
+  filledAboveCovers_ = covered;
+  filledAboveBuilds_ = covered ? above_->geometryBuilds_ : -1;
   ++vertexFills_;
 }
 
@@ -192,14 +252,18 @@ void TMXLayer::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
   Color4B color(getDisplayedColor(), getDisplayedOpacity());
   if (color.a == 0 || quads_.empty()) return;
   Rect clip = renderer->getClipInDesign();
-  if (!verticesValid_ || !(nodeToWorld == filledTransform_) || clip != filledClip_ || color != filledColor_) {
+  const bool covered = aboveCovers();
+  const bool aboveChanged = covered != filledAboveCovers_ || (covered && (above_->geometryDirty_ || above_->geometryBuilds_ != filledAboveBuilds_));
+  if (!verticesValid_ || aboveChanged || !(nodeToWorld == filledTransform_) || clip != filledClip_ ||
+      color != filledColor_) {
     fillVertices(nodeToWorld, clip, color);
   }
   for (size_t i = 0; i < runCount_; ++i) {
     const Run& run = runs_[i];
     int vertexCount = static_cast<int>(run.vertices.size());
+    BlendFunc blend = run.opaque && color.a == 255 ? BlendFunc::DISABLE : BlendFunc::ALPHA_NON_PREMULTIPLIED;
     renderer->drawTriangles(run.texture, run.vertices.data(), vertexCount, quadIndices_.data(), vertexCount / 4 * 6,
-                            BlendFunc::ALPHA_NON_PREMULTIPLIED);
+                            blend);
   }
 }
 

@@ -44,6 +44,12 @@ class TMXLayer : public Node {
 
   void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
 
+  // The tile layer drawn right over this one (the map sets it): where it has an opaque tile
+  // exactly on a cell, this layer's tile there is hidden and not drawn, while that layer shows
+  // with full opacity and sits where this one does.
+  void setLayerAbove(TMXLayer* above);
+  ~TMXLayer() override;
+
   // How often the quads were rebuilt and the frame's vertices refilled; tests and benchmarks
   // read them to see that an unchanged layer costs nothing.
   int getGeometryBuildCount() const { return geometryBuilds_; }
@@ -52,12 +58,14 @@ class TMXLayer : public Node {
  private:
   struct TileQuad {
     Texture2D* texture = nullptr;
+    bool opaque = false;  // every texel opaque: drawn without blending when the layer is too
     int col = 0;
     Vec2 corners[4];    // bottom-left, bottom-right, top-right, top-left, node space
     Vec2 texCoords[4];  // the texture point at each corner (flips applied)
   };
   struct Run {  // consecutive quads of one texture, ready to draw
     Texture2D* texture = nullptr;
+    bool opaque = false;
     std::vector<Vertex> vertices;
   };
   struct CellRange {
@@ -68,9 +76,14 @@ class TMXLayer : public Node {
   bool cellIndex(const Vec2& tileCoordinate, size_t& index) const;
   void buildGeometry();
   bool makeQuad(int col, int row, uint32_t rawGid, TileQuad& out) const;
+  static bool isOpaqueTile(const TileQuad& quad);
   CellRange visibleCells(const AffineTransform& nodeToWorld, const Rect& clip) const;
   void fillVertices(const AffineTransform& nodeToWorld, const Rect& clip, const Color4B& color);
   void appendQuad(const TileQuad& quad, const AffineTransform& nodeToWorld, const Color4B& color);
+  bool fillsCell(const TileQuad& quad, int col, int row) const;
+  bool coversCell(int col, int row);
+  // Whether the layer above hides this one's opaque cells now, and the geometry it had then.
+  bool aboveCovers() const;
 
   std::shared_ptr<const TMXTileAtlas> atlas_;
   TMXLayerInfo info_;
@@ -89,6 +102,9 @@ class TMXLayer : public Node {
   AffineTransform filledTransform_;
   Rect filledClip_;
   Color4B filledColor_;
+  TMXLayer* above_ = nullptr;  // retained: it may be taken off the map before this one goes
+  bool filledAboveCovers_ = false;
+  int filledAboveBuilds_ = -1;
 
   int geometryBuilds_ = 0;
   int vertexFills_ = 0;

@@ -27,10 +27,19 @@ bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile) {
   atlas_ = atlas;
   // Layers sit below z 0, so whatever the game adds to the map at the default depth is drawn over them.
   int z = -static_cast<int>(info_.layers.size());
+  TMXLayer* below = nullptr;  // the tile layer drawn just before, if nothing else came between
   for (const TMXLayerInfo& layer : info_.layers) {
-    Node* node = layer.kind == TMXLayerKind::Tile ? static_cast<Node*>(TMXLayer::create(atlas, layer, info_))
-                                                  : static_cast<Node*>(TMXImageLayer::create(atlas, layer, info_));
-    if (node) addChild(node, z++);
+    TMXLayer* tiles = nullptr;
+    Node* node = nullptr;
+    if (layer.kind == TMXLayerKind::Tile) {
+      node = tiles = TMXLayer::create(atlas, layer, info_);
+    } else {
+      node = TMXImageLayer::create(atlas, layer, info_);
+    }
+    if (!node) continue;
+    if (below && tiles) below->setLayerAbove(tiles);
+    below = tiles;
+    addChild(node, z++);
   }
   for (const TMXObjectGroupInfo& group : info_.objectGroups) objectGroups_.push_back(std::make_unique<TMXObjectGroup>(group));
   setContentSize(Size(static_cast<float>(info_.pixelWidth()), static_cast<float>(info_.pixelHeight())));

@@ -237,3 +237,33 @@ TEST_F(BlendTest, TilesSideBySideLeaveNoGapWhereverTheCameraStands) {
     }
   }
 }
+
+TEST_F(BlendTest, AScaledPictureLooksTheSameOnceItsStretchedCopyIsKept) {
+  // Headless, a picture drawn at the same scale again is blitted from a copy stretched once; the
+  // frames before and after the copy exists must be the same pixels.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      auto* p = static_cast<Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
+      p[0] = Uint8(x * 16), p[1] = Uint8(y * 16), p[2] = 90, p[3] = Uint8(128 + x * 8);
+    }
+  }
+  Texture2D* texture = Texture2D::createWithSurface(surface, "gradient.png");
+  SDL_FreeSurface(surface);
+  ASSERT_NE(texture, nullptr);
+  for (float scale : {2.6f, 0.45f, 3.f}) {
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setScale(scale);
+    sprite->setOpacity(200);
+    sprite->setPosition(Vec2(100.f + 150.f * scale, 300.3f));
+    scene->addChild(sprite);
+  }
+  PixelBuffer first = render();
+  render();
+  PixelBuffer kept = render();
+  ASSERT_EQ(first.rgba.size(), kept.rgba.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < first.rgba.size(); ++i) differing += first.rgba[i] != kept.rgba[i];
+  EXPECT_EQ(differing, 0u);
+  EXPECT_FALSE(near(at(first, 100 + 150 * 2.6f, 300), Color4B::BLACK)) << "the picture is drawn";
+}

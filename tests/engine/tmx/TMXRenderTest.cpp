@@ -10,7 +10,11 @@
 
 #include "engine/Director.h"
 #include "engine/ProcessState.h"
+#include "engine/FileUtils.h"
 #include "engine/Image.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/tmx/TMXLayer.h"
 #include "engine/tmx/TMXMapImage.h"
 #include "engine/tmx/TMXTiledMap.h"
 #include "tests/engine/tmx/TmxTestSupport.h"
@@ -151,4 +155,39 @@ TEST_F(TMXRenderTest, MatchesTiledsOwnRasterizer) {
     SDL_FreeSurface(ours);
     picture_ = nullptr;
   }
+}
+
+TEST_F(TMXRenderTest, TilesHiddenUnderOpaqueTilesAreSkippedWithoutChangingThePicture) {
+  // The shipped snow stage: its ground layer's opaque tiles hide most of the backdrop layer.
+  eng::FileUtils::getInstance()->setContentRoot(std::string(BRIMVALE_SOURCE_DIR) + "/Resources/");
+  eng::TMXTiledMap* map = eng::TMXTiledMap::create("map/stage_snow.tmx");
+  ASSERT_NE(map, nullptr);
+  eng::Scene* scene = eng::Scene::create();
+  scene->addChild(map);
+  eng::Director* director = eng::Director::getInstance();
+  director->runWithScene(scene);
+  director->mainLoop(1.f / 60.f);
+  eng::TMXLayer* backdrop = map->getLayer("background");
+  eng::TMXLayer* ground = map->getLayer("ground");
+  ASSERT_TRUE(backdrop && ground);
+  auto shoot = [&](eng::PixelBuffer& pixels) {
+    director->drawScene();
+    EXPECT_TRUE(director->getRenderer()->readPixels(pixels));
+    return director->getRenderer()->getTriangleCount();
+  };
+  eng::PixelBuffer skipping, drawingAll, groundHidden, groundHiddenAll;
+  const int skippingTriangles = shoot(skipping);
+  backdrop->setLayerAbove(nullptr);
+  const int allTriangles = shoot(drawingAll);
+  EXPECT_LT(skippingTriangles, allTriangles - 100) << "five hidden rows of backdrop tiles";
+  EXPECT_EQ(skipping.rgba, drawingAll.rgba) << "the same picture";
+  // Once the ground is hidden, the whole backdrop shows again, as it does with nothing skipped.
+  backdrop->setLayerAbove(ground);
+  shoot(skipping);
+  ground->setVisible(false);
+  shoot(groundHidden);
+  backdrop->setLayerAbove(nullptr);
+  shoot(groundHiddenAll);
+  EXPECT_NE(groundHidden.rgba, skipping.rgba) << "the ground is gone";
+  EXPECT_EQ(groundHidden.rgba, groundHiddenAll.rgba) << "no hole where the ground was";
 }

@@ -179,7 +179,8 @@ TEST_F(TMXTiledMapTest, LoadsThroughTheContentRoot) {
   eng::FileUtils::getInstance()->setContentRoot(fixture(""));
   TMXTiledMap* map = TMXTiledMap::create("render.tmx");
   ASSERT_NE(map, nullptr);
-  // Ground 24, Flips 6, Big 3, Half, Shifted and Grouped 1 each (Hidden none), and the image layer.
-  EXPECT_EQ(drawFrame(map), (24 + 6 + 3 + 1 + 1 + 1) * 2 + 2);
+  // Ground 24 less the 6 under Flips' opaque tiles, Flips 6, Big 3, Half, Shifted and Grouped 1
+  // each (Hidden none), and the image layer.
+  EXPECT_EQ(drawFrame(map), (18 + 6 + 3 + 1 + 1 + 1) * 2 + 2);
   EXPECT_EQ(map->getChildrenCount(), 8u);
 }
