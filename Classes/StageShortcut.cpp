@@ -152,13 +152,14 @@ bool StageShortcut::Launch(const host::LaunchOptions& options) {
     fprintf(stderr, "brimvale: cannot start the battle: %s\n", error.c_str());
     return false;
   }
-  if (options.headless) {
-    GameScene::SetOutcomeObserver([](const GameScene& scene) {
+  if (options.headless || options.printOutcome) {
+    const bool endRun = options.headless;
+    GameScene::SetOutcomeObserver([endRun](const GameScene& scene) {
       // A battle that could not even start (its map refused) is a failed run.
       if (scene.report.stageRefused) host::reportRunFailure();
       printf("%s\n", ReportJson(scene).c_str());
       fflush(stdout);
-      eng::Director::getInstance()->end();
+      if (endRun) eng::Director::getInstance()->end();
     });
   }
   eng::Director::getInstance()->runWithScene(TempScene::createScene());

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <map>            // open fonts by key
+#include <memory>         // the system font lookup
 #include <string>         // font names and paths
 #include <unordered_map>  // name and code-point lookups
 #include <utility>        // pair keys
+
+#include "engine/SystemFontLookup.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -24,6 +27,8 @@ class FontCache {
   TTF_Font* open(const std::string& path, int pixelSize, int outline = 0);
   // A font file that has this character, preferring `preferred`; "" when none does.
   std::string fileForCodepoint(const std::string& preferred, char32_t codepoint);
+  // Where system font names are looked up (fontconfig by default); forgets earlier answers.
+  void setSystemFontLookup(std::unique_ptr<SystemFontLookup> lookup);
 
  private:
   FontCache();
@@ -31,6 +36,7 @@ class FontCache {
   std::string matchCodepoint(char32_t codepoint);
   bool fileHasGlyph(const std::string& path, char32_t codepoint);
 
+  std::unique_ptr<SystemFontLookup> lookup_;
   bool ready_ = false;
   std::unordered_map<std::string, std::string> resolved_;
   std::map<std::pair<std::string, std::pair<int, int>>, TTF_Font*> fonts_;
