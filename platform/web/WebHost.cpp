@@ -129,14 +129,33 @@ class WebHost {
     const float measured = lastMs_ > 0 ? float((now - lastMs_) / 1000.0) : kFixedStepSeconds;
     lastMs_ = now;
     if (background_ || director->isAnimationStopped()) return;
-    // Seeded and autopilot runs advance the same 1/60 s steps as the desktop's headless runs.
+    // Autopilot and --fixed-step runs advance the same 1/60 s steps as the desktop's headless
+    // runs (so a seeded battle ends the same), as many as the real time asks, drawing the last.
     const bool fixed = options_.fixedStep || options_.autopilot;
-    director->mainLoop(fixed ? kFixedStepSeconds : std::min(measured, kMaxFrameSeconds));
+    if (!fixed) {
+      director->mainLoop(std::min(measured, kMaxFrameSeconds));
+    } else {
+      fixedSteps(measured);
+    }
     if (!shownFirstFrame_) {
       shownFirstFrame_ = true;
       EM_ASM(if (Module.brimvaleFirstFrame) Module.brimvaleFirstFrame(););
     }
     if (director->isEnded()) finish();
+  }
+
+  void fixedSteps(float measured) {
+    eng::Director* director = eng::Director::getInstance();
+    owedSeconds_ = std::min(owedSeconds_ + measured, kMaxFrameSeconds);
+    int steps = std::max(1, int(owedSeconds_ / kFixedStepSeconds));
+    owedSeconds_ = std::max(0.f, owedSeconds_ - float(steps) * kFixedStepSeconds);
+    const bool drewOnlyCaptures = director->drawsCapturedFramesOnly();
+    for (; steps > 1 && !director->isEnded(); --steps) {
+      director->setDrawsCapturedFramesOnly(true);
+      director->mainLoop(kFixedStepSeconds);
+    }
+    director->setDrawsCapturedFramesOnly(drewOnlyCaptures);
+    if (!director->isEnded()) director->mainLoop(kFixedStepSeconds);
   }
 
   void finish() {
@@ -251,6 +270,7 @@ class WebHost {
   std::map<SDL_FingerID, int> fingers_;
   int nextTouchId_ = 1;
   double lastMs_ = 0;
+  float owedSeconds_ = 0;  // real time the fixed steps have not caught up with yet
   bool background_ = false;
   bool shownFirstFrame_ = false;
 };

@@ -48,6 +48,9 @@ function(brimvale_web_page)
     -sFORCE_FILESYSTEM=1 -lidbfs.js -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
     "-sEXPORTED_FUNCTIONS=['_main','_brimvale_web_back']"
     "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
+    # SDL's browser sound calls these from its own JavaScript, which the linker cannot see.
+    # (listed in a file: a '$' does not survive the build tool's quoting)
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/tools/web/sdl-js-functions.json"
     -sENVIRONMENT=web -sMINIFY_HTML=0)
   set_property(TARGET brimvale APPEND PROPERTY LINK_DEPENDS ${shell})
 endfunction()
