@@ -19,6 +19,7 @@
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "platform/DesktopInput.h"
+#include "platform/DesktopSceneDump.h"
 #include "platform/HostActivity.h"
 #include "platform/SaveStorage.h"
 #include "platform/web/WebFonts.h"
@@ -122,7 +123,7 @@ class WebHost {
 
   void frame() {
     eng::Director* director = eng::Director::getInstance();
-    if (director->isEnded()) return finish();
+    if (stopped()) return finish();
     followPageSize();
     pollEvents();
     const double now = emscripten_get_now();
@@ -133,7 +134,7 @@ class WebHost {
     // runs (so a seeded battle ends the same), as many as the real time asks, drawing the last.
     const bool fixed = options_.fixedStep || options_.autopilot;
     if (!fixed) {
-      director->mainLoop(std::min(measured, kMaxFrameSeconds));
+      step(std::min(measured, kMaxFrameSeconds));
     } else {
       fixedSteps(measured);
     }
@@ -141,7 +142,7 @@ class WebHost {
       shownFirstFrame_ = true;
       EM_ASM(if (Module.brimvaleFirstFrame) Module.brimvaleFirstFrame(););
     }
-    if (director->isEnded()) finish();
+    if (stopped()) finish();
   }
 
   void fixedSteps(float measured) {
@@ -150,17 +151,29 @@ class WebHost {
     int steps = std::max(1, int(owedSeconds_ / kFixedStepSeconds));
     owedSeconds_ = std::max(0.f, owedSeconds_ - float(steps) * kFixedStepSeconds);
     const bool drewOnlyCaptures = director->drawsCapturedFramesOnly();
-    for (; steps > 1 && !director->isEnded(); --steps) {
-      director->setDrawsCapturedFramesOnly(true);
-      director->mainLoop(kFixedStepSeconds);
+    for (int i = 0; i < steps && !stopped(); ++i) {
+      // Only the frame the page shows is drawn: the last one, or the one the run stops on.
+      const bool shown = i == steps - 1 || pastStopTime(clockSeconds_ + kFixedStepSeconds);
+      director->setDrawsCapturedFramesOnly(shown ? drewOnlyCaptures : true);
+      step(kFixedStepSeconds);
+      if (shown) break;
     }
     director->setDrawsCapturedFramesOnly(drewOnlyCaptures);
-    if (!director->isEnded()) director->mainLoop(kFixedStepSeconds);
   }
+
+  void step(float dt) {
+    eng::Director::getInstance()->mainLoop(dt);
+    clockSeconds_ += dt;
+  }
+
+  // The game ended, or ?seconds= of game time have passed (the page then keeps the last frame).
+  bool stopped() const { return eng::Director::getInstance()->isEnded() || pastStopTime(clockSeconds_); }
+  bool pastStopTime(double clock) const { return options_.seconds && clock >= *options_.seconds - 1e-9; }
 
   void finish() {
     emscripten_cancel_main_loop();
-    EM_ASM(if (Module.brimvaleEnded) Module.brimvaleEnded(););
+    const int gameEnded = eng::Director::getInstance()->isEnded() ? 1 : 0;
+    EM_ASM({ if (Module.brimvaleEnded) Module.brimvaleEnded($0 != 0); }, gameEnded);
   }
 
   void pollEvents() {
@@ -270,7 +283,8 @@ class WebHost {
   std::map<SDL_FingerID, int> fingers_;
   int nextTouchId_ = 1;
   double lastMs_ = 0;
-  float owedSeconds_ = 0;  // real time the fixed steps have not caught up with yet
+  float owedSeconds_ = 0;
+  double clockSeconds_ = 0;  // game time since launch  // real time the fixed steps have not caught up with yet
   bool background_ = false;
   bool shownFirstFrame_ = false;
 };
@@ -293,4 +307,13 @@ int runWeb(const LaunchOptions& options, const ApplicationFactory& makeApplicati
 // The browser's back gesture, from the page's history handler: the phone's back key.
 extern "C" EMSCRIPTEN_KEEPALIVE void brimvale_web_back() {
   if (host::runningHost) host::runningHost->back();
+}
+
+// The running scene's node tree as JSON, as the desktop's --dump-scene writes it (for tests and
+// for looking at a screen from the browser's console).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* brimvale_web_scene_json() {
+  static std::string text;
+  const eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+  text = scene ? host::sceneToJson(scene) : "null";
+  return text.c_str();
 }

@@ -46,7 +46,7 @@ function(brimvale_web_page)
     "SHELL:--exclude-file *.LICENSE.txt"
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
     -sFORCE_FILESYSTEM=1 -lidbfs.js -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
-    "-sEXPORTED_FUNCTIONS=['_main','_brimvale_web_back']"
+    "-sEXPORTED_FUNCTIONS=['_main','_brimvale_web_back','_brimvale_web_scene_json']"
     "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
     # SDL's browser sound calls these from its own JavaScript, which the linker cannot see.
     # (listed in a file: a '$' does not survive the build tool's quoting)

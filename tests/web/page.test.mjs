@@ -1,0 +1,171 @@
+// The browser page in the machine's chromium: played by taps at a phone's size and at 1280x720,
+// a seeded autopilot battle reporting the desktop program's line, the save kept over a reload,
+// and the canvas looking like the desktop's headless pictures of the same moments.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { canvasShot, openPage, repoRoot, startBrowser, startServer } from './browser.mjs';
+import { byBattleHud, byHomeStart, byStorySkip, byTitleStart, byTower, findNode, sceneTree, tapNode, waitForNode } from './scene.mjs';
+
+const desktop = process.env.BRIMVALE_DESKTOP || resolve(repoRoot, 'build/brimvale');
+const sizes = [
+  { name: 'a phone held sideways, by touch', width: 844, height: 390, touch: true, scale: 2 },
+  { name: '1280x720, by mouse', width: 1280, height: 720, touch: false, scale: 1 },
+];
+
+let browser, server, url;
+const work = mkdtempSync(join(tmpdir(), 'brimvale-web-'));
+
+before(async () => {
+  ({ server, url } = await startServer());
+  browser = await startBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  rmSync(work, { recursive: true, force: true });
+});
+
+// Each test gets a browser profile of its own: its own IndexedDB, so its own save.
+async function freshPage(query, size) {
+  const context = await browser.createBrowserContext();
+  const opened = await openPage(context, url + query, size);
+  return { ...opened, context };
+}
+
+async function playToFirstBattle(page, size) {
+  await tapNode(page, byTitleStart, "the title's start button", size);
+  await tapNode(page, byStorySkip, "the opening story's Skip button", size);
+  await tapNode(page, byHomeStart, "the home base's world map button", size);
+  await tapNode(page, byTower(1), "the world map's stage 1 tower", size);
+  return waitForNode(page, byBattleHud, 'the stage 1 battle');
+}
+
+function desktopLine(args) {
+  const save = mkdtempSync(join(work, 'save-'));
+  const out = execFileSync(desktop, ['--headless', '--save-dir', save, ...args], {
+    encoding: 'utf8',
+    env: { ...process.env, SDL_AUDIODRIVER: 'dummy', SDL_VIDEODRIVER: 'dummy' },
+  });
+  return out.trim().split('\n').pop();
+}
+
+async function resultLine(page) {
+  await page.waitForFunction(() => document.getElementById('result').textContent, { timeout: 240000 });
+  return page.$eval('#result', (element) => element.textContent);
+}
+
+describe('the browser page', () => {
+  for (const size of sizes) {
+    test(`goes from the title to the stage 1 battle at ${size.name}`, async () => {
+      const { page, context, consoleLines } = await freshPage('?lang=en&seed=1', size);
+      try {
+        const hud = await playToFirstBattle(page, size);
+        assert.ok(hud, 'the battle shows its hero buttons');
+        const canvas = await page.$eval('#canvas', (c) => ({ w: c.width, h: c.height }));
+        // The drawing buffer follows the page at the screen's density.
+        assert.equal(canvas.w, size.width * size.scale);
+        assert.equal(canvas.h, size.height * size.scale);
+        assert.deepEqual(consoleLines.filter((line) => line.startsWith('page error')), []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  test('plays stage 1 on autopilot to the desktop result, and keeps the win over a reload', async () => {
+    const wanted = desktopLine(['--stage', '1', '--autopilot', '--seed', '1']);
+    assert.match(wanted, /^\{"stage":1,"result":"win"/);
+    const { page, context, consoleLines } = await freshPage('?stage=1&autopilot&seed=1&lang=en', sizes[1]);
+    try {
+      assert.equal(await resultLine(page), wanted);
+      assert.ok(consoleLines.includes(wanted), 'the line is on the console too');
+      // Reloaded without the shortcut: the world map has stage 2 open.
+      await page.goto(url + '?lang=en', { waitUntil: 'load' });
+      await page.waitForFunction(() => window.brimvaleTimings && window.brimvaleTimings.firstFrameMs);
+      await tapNode(page, byTitleStart, "the title's start button", sizes[1]);
+      const first = await Promise.race([
+        waitForNode(page, byHomeStart, 'the home base').then(() => 'home'),
+        waitForNode(page, byStorySkip, 'the story').then(() => 'story'),
+      ]);
+      if (first === 'story') await tapNode(page, byStorySkip, "the opening story's Skip button", sizes[1]);
+      await tapNode(page, byHomeStart, "the home base's world map button", sizes[1]);
+      const second = await waitForNode(page, byTower(2), "the world map's stage 2 tower");
+      assert.equal(second.enabled, true, 'stage 2 is open after the reload');
+      const third = findNode(await sceneTree(page), byTower(3));
+      assert.equal(third.enabled, false, 'stage 3 is still locked');
+    } finally {
+      await context.close();
+    }
+  });
+
+  // Both pictures decoded and compared by chromium itself: the mean difference per channel over
+  // the band where the characters stand, and over the whole frame.
+  async function difference(page, a, b) {
+    return page.evaluate(
+      async (first, second) => {
+        const load = (data) =>
+          new Promise((done, fail) => {
+            const image = new Image();
+            image.onload = () => done(image);
+            image.onerror = fail;
+            image.src = 'data:image/png;base64,' + data;
+          });
+        const pixels = async (data) => {
+          const image = await load(data);
+          const canvas = new OffscreenCanvas(320, 180);
+          const context = canvas.getContext('2d');
+          context.drawImage(image, 0, 0, 320, 180);
+          return context.getImageData(0, 0, 320, 180).data;
+        };
+        const [p, q] = await Promise.all([pixels(first), pixels(second)]);
+        const mean = (top, bottom) => {
+          let sum = 0, count = 0;
+          for (let y = top; y < bottom; ++y) {
+            for (let x = 0; x < 320; ++x) {
+              const i = (y * 320 + x) * 4;
+              for (let c = 0; c < 3; ++c) sum += Math.abs(p[i + c] - q[i + c]);
+              count += 3;
+            }
+          }
+          return sum / count;
+        };
+        // Design y 170-470 (up) is rows 250-550 from the top: the battlefield's lane.
+        return { lane: mean(62, 138), whole: mean(0, 180) };
+      },
+      a.toString('base64'),
+      b.toString('base64'),
+    );
+  }
+
+  test('draws the seeded stage 1 battle as the desktop does headless', async () => {
+    const seconds = 12;
+    const shot = join(work, 'desktop.png');
+    const script = join(work, 'shot.txt');
+    execFileSync('sh', ['-c', `printf 'at ${seconds} shot ${shot}\\nat ${seconds + 0.1} quit\\n' > '${script}'`]);
+    desktopLine(['--stage', '1', '--autopilot', '--seed', '1', '--lang', 'en', '--script', script]);
+    assert.ok(existsSync(shot), 'the desktop wrote its picture');
+    const { page, context } = await freshPage(`?stage=1&autopilot&seed=1&lang=en&seconds=${seconds}`, sizes[1]);
+    try {
+      await page.waitForFunction(() => window.brimvaleTimings.endedMs, { timeout: 120000 });
+      const browserShot = await canvasShot(page);
+      const diff = await difference(page, browserShot, readFileSync(shot));
+      // The same frame differs only where the fonts do (the page has no system fonts).
+      assert.ok(diff.lane < 6, `the battlefield differs by ${diff.lane.toFixed(2)} per channel`);
+      assert.ok(diff.whole < 10, `the frame differs by ${diff.whole.toFixed(2)} per channel`);
+      // A different moment does differ: the comparison can fail.
+      const later = join(work, 'later.png');
+      execFileSync('sh', ['-c', `printf 'at ${seconds + 8} shot ${later}\\nat ${seconds + 8.1} quit\\n' > '${script}'`]);
+      desktopLine(['--stage', '1', '--autopilot', '--seed', '1', '--lang', 'en', '--script', script]);
+      const other = await difference(page, browserShot, readFileSync(later));
+      assert.ok(other.lane > diff.lane * 2, `another moment differs by ${other.lane.toFixed(2)} only`);
+    } finally {
+      await context.close();
+    }
+  });
+});
