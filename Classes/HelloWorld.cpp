@@ -223,10 +223,10 @@ void HelloWorld::AddSaveTransfer(eng::Node* panel) {
     void (*action)();
   } buttons[] = {{"export_save", middle - 90, &host::exportSave}, {"import_save", middle + 90, &host::importSave}};
   for (const auto& entry : buttons) {
-    eng::ui::Button* button = eng::ui::Button::create("ui/ui_yes_01.png", "ui/ui_yes_02.png");
+    eng::ui::Button* button = eng::ui::Button::create("ui/levelup_bg.png");
     button->setName(entry.key);
     button->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    button->setPosition(eng::Vec2(entry.x, 60));
+    button->setPosition(eng::Vec2(entry.x, 280));  // above the sound switches
     button->setOpacity(200);
     button->setTitleText(DataStore::GetInstance()->GetLocText(entry.key));
     button->setTitleFontName(DataStore::GetInstance()->fontName);
