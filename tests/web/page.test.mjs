@@ -3,12 +3,12 @@
 // and the canvas looking like the desktop's headless pictures of the same moments.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { canvasShot, openPage, repoRoot, startBrowser, startServer } from './browser.mjs';
+import { canvasShot, openPage, repoRoot, startBrowser, startServer, tap } from './browser.mjs';
 import { byBattleHud, byHomeStart, byStorySkip, byTitleStart, byTower, findNode, sceneTree, tapNode, waitForNode } from './scene.mjs';
 
 const desktop = process.env.BRIMVALE_DESKTOP || resolve(repoRoot, 'build/brimvale');
@@ -46,13 +46,31 @@ async function playToFirstBattle(page, size) {
   return waitForNode(page, byBattleHud, 'the stage 1 battle');
 }
 
-function desktopLine(args) {
-  const save = mkdtempSync(join(work, 'save-'));
+function desktopLine(args, save = mkdtempSync(join(work, 'save-'))) {
   const out = execFileSync(desktop, ['--headless', '--save-dir', save, ...args], {
     encoding: 'utf8',
     env: { ...process.env, SDL_AUDIODRIVER: 'dummy', SDL_VIDEODRIVER: 'dummy' },
   });
   return out.trim().split('\n').pop();
+}
+
+// From the title, as a player who has been here before (or not: the opening story is skipped).
+async function worldMapAfterTitle(page, size) {
+  await tapNode(page, byTitleStart, "the title's start button", size);
+  const first = await Promise.race([
+    waitForNode(page, byHomeStart, 'the home base').then(() => 'home'),
+    waitForNode(page, byStorySkip, 'the story').then(() => 'story'),
+  ]);
+  if (first === 'story') await tapNode(page, byStorySkip, "the opening story's Skip button", size);
+  await tapNode(page, byHomeStart, "the home base's world map button", size);
+  return waitForNode(page, byTower(2), "the world map's stage 2 tower");
+}
+
+async function openSettings(page, size) {
+  await waitForNode(page, byTitleStart, 'the title');
+  // The settings button, once the studio logo has gone.
+  await page.waitForFunction(() => performance.now() > window.brimvaleTimings.firstFrameMs + 5000, { timeout: 20000 });
+  await tap(page, 310, 45, size);
 }
 
 async function resultLine(page) {
@@ -88,17 +106,58 @@ describe('the browser page', () => {
       // Reloaded without the shortcut: the world map has stage 2 open.
       await page.goto(url + '?lang=en', { waitUntil: 'load' });
       await page.waitForFunction(() => window.brimvaleTimings && window.brimvaleTimings.firstFrameMs);
-      await tapNode(page, byTitleStart, "the title's start button", sizes[1]);
-      const first = await Promise.race([
-        waitForNode(page, byHomeStart, 'the home base').then(() => 'home'),
-        waitForNode(page, byStorySkip, 'the story').then(() => 'story'),
-      ]);
-      if (first === 'story') await tapNode(page, byStorySkip, "the opening story's Skip button", sizes[1]);
-      await tapNode(page, byHomeStart, "the home base's world map button", sizes[1]);
-      const second = await waitForNode(page, byTower(2), "the world map's stage 2 tower");
+      const second = await worldMapAfterTitle(page, sizes[1]);
       assert.equal(second.enabled, true, 'stage 2 is open after the reload');
       const third = findNode(await sceneTree(page), byTower(3));
       assert.equal(third.enabled, false, 'stage 3 is still locked');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('imports a desktop save and exports it again for the desktop and sqlite3', async () => {
+    const deviceId = 'web-transfer-test';
+    const desktopSave = mkdtempSync(join(work, 'desktop-'));
+    desktopLine(['--stage', '1', '--autopilot', '--seed', '1', '--device-id', deviceId], desktopSave);
+    const idFile = join(work, 'device_id');
+    writeFileSync(idFile, deviceId + '\n');
+    const size = sizes[0];
+    const { page, context } = await freshPage('?lang=en', size);
+    try {
+      await openSettings(page, size);
+      const chooser = page.waitForFileChooser({ timeout: 20000 });
+      await tapNode(page, (n) => n.name === 'import_save', 'the import button', size);
+      const reloaded = page.waitForNavigation({ waitUntil: 'load' });
+      await (await chooser).accept([join(desktopSave, 'game.sqlite'), idFile]);
+      await reloaded;
+      await page.waitForFunction(() => window.brimvaleTimings && window.brimvaleTimings.firstFrameMs, { timeout: 60000 });
+      const second = await worldMapAfterTitle(page, size);
+      assert.equal(second.enabled, true, "the desktop's win opens stage 2 in the page");
+
+      const downloads = mkdtempSync(join(work, 'downloads-'));
+      const session = await browser.target().createCDPSession();
+      await session.send('Browser.setDownloadBehavior', {
+        behavior: 'allow', downloadPath: downloads, browserContextId: context.id,
+      });
+      await page.goto(url + '?lang=en', { waitUntil: 'load' });
+      await page.waitForFunction(() => window.brimvaleTimings && window.brimvaleTimings.firstFrameMs);
+      await openSettings(page, size);
+      await tapNode(page, (n) => n.name === 'export_save', 'the export button', size);
+      const deadline = Date.now() + 20000;
+      while (Date.now() < deadline && !['game.sqlite', 'device_id'].every((f) => readdirSync(downloads).includes(f))) {
+        await new Promise((done) => setTimeout(done, 200));
+      }
+      assert.deepEqual(readdirSync(downloads).sort(), ['device_id', 'game.sqlite']);
+      const saved = join(downloads, 'game.sqlite');
+      assert.equal(readFileSync(join(downloads, 'device_id'), 'utf8').trim(), deviceId);
+      assert.equal(execFileSync('sqlite3', [saved, 'PRAGMA integrity_check;'], { encoding: 'utf8' }).trim(), 'ok');
+      // The desktop plays on it under the same identifier: nothing is kept aside as another key's.
+      const played = mkdtempSync(join(work, 'played-'));
+      writeFileSync(join(played, 'game.sqlite'), readFileSync(saved));
+      const quit = join(work, 'quit.txt');
+      writeFileSync(quit, 'at 1 quit\n');
+      desktopLine(['--device-id', deviceId, '--script', quit], played);
+      assert.deepEqual(readdirSync(played).filter((f) => f.includes('other-key') || f.includes('damaged')), []);
     } finally {
       await context.close();
     }
