@@ -12,7 +12,7 @@ cmake --build build -j"$jobs"
 
 # The browser page, built with emcc and played in chromium (the desktop program above gives the
 # results and pictures it is held to).
-BRIMVALE_DESKTOP="$PWD/build/brimvale" bash tools/web/test.sh
+BRIMVALE_DESKTOP="$PWD/build/brimvale" WEB_JOBS="$jobs" bash tools/web/test.sh
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBRIMVALE_SANITIZE=ON -DBRIMVALE_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
