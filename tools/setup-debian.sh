@@ -17,11 +17,16 @@ packages=(
 # archive the machine already uses is also listed for sources.
 src_list=/etc/apt/sources.list.d/brimvale-deb-src.sources
 add_deb_src() {
-  [ -f "$src_list" ] && return 0
+  [ -f "$src_list" ] || [ -f "${src_list%.sources}.list" ] && return 0
   local from=/etc/apt/sources.list.d/debian.sources
-  [ -f "$from" ] || return 0
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  sed -n '/^Types:/,/^$/p' "$from" | sed 's/^Types:.*/Types: deb-src/' | $SUDO tee "$src_list" >/dev/null
+  if [ -f "$from" ]; then
+    sed -n '/^Types:/,/^$/p' "$from" | sed 's/^Types:.*/Types: deb-src/' | $SUDO tee "$src_list" >/dev/null
+  elif grep -q '^deb ' /etc/apt/sources.list 2>/dev/null; then
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $SUDO tee "${src_list%.sources}.list" >/dev/null
+  else
+    return 0
+  fi
   need_update=1
 }
 need_update=0

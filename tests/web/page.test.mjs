@@ -13,8 +13,8 @@ import { byBattleHud, byHomeStart, byStorySkip, byTitleStart, byTower, findNode,
 
 const desktop = process.env.BRIMVALE_DESKTOP || resolve(repoRoot, 'build/brimvale');
 const sizes = [
-  { name: 'a phone held sideways, by touch', width: 844, height: 390, touch: true, scale: 2 },
-  { name: '1280x720, by mouse', width: 1280, height: 720, touch: false, scale: 1 },
+  { name: 'a phone held sideways, by touch', width: 844, height: 390, touch: true, scale: 2, back: 'the back gesture' },
+  { name: '1280x720, by mouse', width: 1280, height: 720, touch: false, scale: 1, back: 'Escape' },
 ];
 
 let browser, server, url;
@@ -80,7 +80,7 @@ async function resultLine(page) {
 
 describe('the browser page', () => {
   for (const size of sizes) {
-    test(`goes from the title to the stage 1 battle at ${size.name}`, async () => {
+    test(`goes from the title to the stage 1 battle at ${size.name}, and back asks to give it up`, async () => {
       const { page, context, consoleLines } = await freshPage('?lang=en&seed=1', size);
       try {
         const hud = await playToFirstBattle(page, size);
@@ -89,6 +89,11 @@ describe('the browser page', () => {
         // The drawing buffer follows the page at the screen's density.
         assert.equal(canvas.w, size.width * size.scale);
         assert.equal(canvas.h, size.height * size.scale);
+        // The back key asks whether to give the battle up.
+        if (size.back === 'Escape') await page.keyboard.press('Escape');
+        else await page.evaluate(() => history.back());
+        const yes = await waitForNode(page, (n) => n.type === 'Button' && n.name === 'yes', 'the quit question', 10000);
+        assert.equal(yes.title, 'Yes', `${size.back} is the back key`);
         assert.deepEqual(consoleLines.filter((line) => line.startsWith('page error')), []);
       } finally {
         await context.close();
