@@ -264,6 +264,7 @@ class WebHost {
     mouse_.cancelTouch();
     if (app_) app_->applicationDidEnterBackground();
     eng::Director::getInstance()->stopAnimation();
+    SDL_PauseAudio(1);  // a hidden tab is silent too
     saveCommitted();  // a hidden tab may be closed without another word
   }
 
@@ -272,6 +273,7 @@ class WebHost {
     background_ = false;
     lastMs_ = 0;  // the hidden time is no game time
     eng::Director::getInstance()->startAnimation();
+    SDL_PauseAudio(0);
     if (app_) app_->applicationWillEnterForeground();
   }
 

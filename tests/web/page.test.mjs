@@ -101,6 +101,30 @@ describe('the browser page', () => {
     });
   }
 
+  test('pauses the battle while the tab is hidden', async () => {
+    const { page, context } = await freshPage('?stage=1&seed=1&lang=en', sizes[0]);
+    const byClock = (n) => n.type === 'Label' && /^\d+ : \d+$/.test(n.text || '');
+    const clock = async () => findNode(await sceneTree(page), byClock).text;
+    const setHidden = (hidden) =>
+      page.evaluate((value) => {
+        Object.defineProperty(document, 'hidden', { value, configurable: true });
+        Object.defineProperty(document, 'visibilityState', { value: value ? 'hidden' : 'visible', configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+    try {
+      await waitForNode(page, (n) => byClock(n) && n.text !== '0 : 0', 'the battle clock running', 30000);
+      await setHidden(true);
+      const hiddenAt = await clock();
+      await new Promise((done) => setTimeout(done, 2500));
+      assert.equal(await clock(), hiddenAt, 'no game time passes while hidden');
+      await setHidden(false);
+      await new Promise((done) => setTimeout(done, 2500));
+      assert.notEqual(await clock(), hiddenAt, 'the battle goes on once the tab is back');
+    } finally {
+      await context.close();
+    }
+  });
+
   test('plays stage 1 on autopilot to the desktop result, and keeps the win over a reload', async () => {
     const wanted = desktopLine(['--stage', '1', '--autopilot', '--seed', '1']);
     assert.match(wanted, /^\{"stage":1,"result":"win"/);
