@@ -194,9 +194,9 @@ describe('the browser page', () => {
 
   // Both pictures decoded and compared by chromium itself: the mean difference per channel over
   // the band where the characters stand, and over the whole frame.
-  async function difference(page, a, b) {
+  async function difference(page, a, b, crop = null) {
     return page.evaluate(
-      async (first, second) => {
+      async (first, second, crop) => {
         const load = (data) =>
           new Promise((done, fail) => {
             const image = new Image();
@@ -204,14 +204,16 @@ describe('the browser page', () => {
             image.onerror = fail;
             image.src = 'data:image/png;base64,' + data;
           });
-        const pixels = async (data) => {
+        // `crop` picks the game's picture out of a letterboxed canvas (the first picture only).
+        const pixels = async (data, part) => {
           const image = await load(data);
           const canvas = new OffscreenCanvas(320, 180);
           const context = canvas.getContext('2d');
-          context.drawImage(image, 0, 0, 320, 180);
+          if (part) context.drawImage(image, part.x, part.y, part.w, part.h, 0, 0, 320, 180);
+          else context.drawImage(image, 0, 0, 320, 180);
           return context.getImageData(0, 0, 320, 180).data;
         };
-        const [p, q] = await Promise.all([pixels(first), pixels(second)]);
+        const [p, q] = await Promise.all([pixels(first, crop), pixels(second, null)]);
         const mean = (top, bottom) => {
           let sum = 0, count = 0;
           for (let y = top; y < bottom; ++y) {
@@ -228,10 +230,11 @@ describe('the browser page', () => {
       },
       a.toString('base64'),
       b.toString('base64'),
+      crop,
     );
   }
 
-  test('draws the seeded stage 1 battle as the desktop does headless', async () => {
+  test('draws the seeded stage 1 battle as the desktop does headless', async (t) => {
     const seconds = 12;
     const shot = join(work, 'desktop.png');
     const script = join(work, 'shot.txt');
@@ -244,13 +247,28 @@ describe('the browser page', () => {
       const browserShot = await canvasShot(page);
       const diff = await difference(page, browserShot, readFileSync(shot));
       // The same frame differs only where the fonts do (the page has no system fonts).
-      assert.ok(diff.lane < 6, `the battlefield differs by ${diff.lane.toFixed(2)} per channel`);
-      assert.ok(diff.whole < 10, `the frame differs by ${diff.whole.toFixed(2)} per channel`);
+      t.diagnostic(`1280x720: lane ${diff.lane.toFixed(2)}, whole ${diff.whole.toFixed(2)} per channel`);
+      assert.ok(diff.lane < 4, `the battlefield differs by ${diff.lane.toFixed(2)} per channel`);
+      assert.ok(diff.whole < 4, `the frame differs by ${diff.whole.toFixed(2)} per channel`);
+      // At a phone's size the same frame sits in its letterbox, scaled.
+      const phone = await freshPage(`?stage=1&autopilot&seed=1&lang=en&seconds=${seconds}`, sizes[0]);
+      try {
+        await phone.page.waitForFunction(() => window.brimvaleTimings.endedMs, { timeout: 120000 });
+        const w = sizes[0].width * sizes[0].scale, h = sizes[0].height * sizes[0].scale;
+        const scale = Math.min(w / 1280, h / 720);
+        const crop = { x: (w - 1280 * scale) / 2, y: (h - 720 * scale) / 2, w: 1280 * scale, h: 720 * scale };
+        const small = await difference(page, await canvasShot(phone.page), readFileSync(shot), crop);
+        t.diagnostic(`phone: lane ${small.lane.toFixed(2)}, whole ${small.whole.toFixed(2)} per channel`);
+        assert.ok(small.lane < 5, `at a phone's size the battlefield differs by ${small.lane.toFixed(2)}`);
+      } finally {
+        await phone.context.close();
+      }
       // A different moment does differ: the comparison can fail.
       const later = join(work, 'later.png');
       execFileSync('sh', ['-c', `printf 'at ${seconds + 8} shot ${later}\\nat ${seconds + 8.1} quit\\n' > '${script}'`]);
       desktopLine(['--stage', '1', '--autopilot', '--seed', '1', '--lang', 'en', '--script', script]);
       const other = await difference(page, browserShot, readFileSync(later));
+      t.diagnostic(`8 s later: lane ${other.lane.toFixed(2)} per channel`);
       assert.ok(other.lane > diff.lane * 2, `another moment differs by ${other.lane.toFixed(2)} only`);
     } finally {
       await context.close();
