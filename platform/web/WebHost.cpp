@@ -30,7 +30,6 @@ namespace {
 constexpr float kFixedStepSeconds = 1.f / 60.f;
 // A tab that stalled (a slow phone, a debugger) does not jump the game ahead.
 constexpr float kMaxFrameSeconds = 0.25f;
-constexpr int kMouseTouchId = 0;
 
 using Code = eng::EventTouch::EventCode;
 
