@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { canvasShot, openPage, repoRoot, startBrowser, startServer, tap } from './browser.mjs';
+import { canvasShot, designToPage, frames, openPage, repoRoot, startBrowser, startServer, tap } from './browser.mjs';
 import { byBattleHud, byHomeStart, byStorySkip, byTitleStart, byTower, findNode, sceneTree, tapNode, waitForNode } from './scene.mjs';
 
 const desktop = process.env.BRIMVALE_DESKTOP || resolve(repoRoot, 'build/brimvale');
@@ -100,6 +100,36 @@ describe('the browser page', () => {
       }
     });
   }
+
+  // Two fingers are two touches: a tap of one finger works while another finger is down (with
+  // one touch for both, the second finger's press would end the first one's).
+  test('keeps two fingers apart: a tap works while another finger is down', async () => {
+    const size = sizes[0];
+    const { page, context } = await freshPage('?lang=en', size);
+    try {
+      await waitForNode(page, byTitleStart, 'the title');
+      await page.waitForFunction(() => performance.now() > window.brimvaleTimings.firstFrameMs + 5000, { timeout: 20000 });
+      const held = await designToPage(page, 190, 45);  // the credits button, held down
+      const tapped = await designToPage(page, 310, 45);  // the settings button, tapped meanwhile
+      const session = await page.createCDPSession();
+      const touch = (type, points) => session.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+      // One finger on the settings button, a second on the credits button that slides off it,
+      // then both lift: the settings button had its own touch all along.
+      const tapping = { x: tapped.x, y: tapped.y, id: 1 };
+      const holding = { x: held.x, y: held.y, id: 2 };
+      await touch('touchStart', [tapping]);
+      await frames(page, 3);
+      await touch('touchStart', [tapping, holding]);
+      await frames(page, 3);
+      await touch('touchMove', [tapping, { ...holding, y: holding.y - size.height / 3 }]);
+      await frames(page, 3);
+      await touch('touchEnd', []);
+      await waitForNode(page, (n) => n.name === 'config', 'the settings panel', 10000);
+      assert.ok(findNode(await sceneTree(page), byTitleStart), 'the credits did not open: that finger slid off');
+    } finally {
+      await context.close();
+    }
+  });
 
   test('pauses the battle while the tab is hidden', async () => {
     const { page, context } = await freshPage('?stage=1&seed=1&lang=en', sizes[0]);
