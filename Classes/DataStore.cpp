@@ -18,6 +18,7 @@
 #include "SaveNotice.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "platform/SaveStorage.h"
 
 // Names the operation and the line of a failed statement in the log.
 #define SAVE_OP_STRINGIFY(x) #x
@@ -337,6 +338,7 @@ bool DataStore::EndWrites() {
   if (--writeDepth_ > 0) return !writesFailed_;
   if (!writesFailed_ && database_ && database_->Commit()) {
     LogCommit("C");
+    host::saveCommitted();
     toldNotSaved_ = false;
     return true;
   }
@@ -365,6 +367,7 @@ void DataStore::WriteFailed() {
 void DataStore::WriteWorked() {
   if (writeDepth_ == 0) {
     LogCommit("C");
+    host::saveCommitted();
     toldNotSaved_ = false;
   }
 }

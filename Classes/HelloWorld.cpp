@@ -21,6 +21,7 @@
 #include "engine/ui/ImageView.h"
 #include "platform/AnalyticsService.h"
 #include "platform/FacebookService.h"
+#include "platform/SaveStorage.h"
 
 namespace {
 
@@ -208,6 +209,33 @@ void HelloWorld::ShowConfig(bool toggle) {
   panel->addChild(close, 200000);
   AddSwitch(panel, {"bgm_on", "ui/songon.png", "ui/songoff.png", "bgm_on", "bgm_off"}, size.width / 2 - 70);
   AddSwitch(panel, {"effect_on", "ui/soundon.png", "ui/soundoff.png", "effect_on", "effect_off"}, size.width / 2 + 70);
+  AddSaveTransfer(panel);
+}
+
+// Where the host keeps the save out of the player's reach (the browser), it can be taken out and
+// brought in here.
+void HelloWorld::AddSaveTransfer(eng::Node* panel) {
+  if (!host::saveTransferAvailable()) return;
+  const float middle = panel->getContentSize().width / 2;
+  const struct {
+    const char* key;
+    float x;
+    void (*action)();
+  } buttons[] = {{"export_save", middle - 90, &host::exportSave}, {"import_save", middle + 90, &host::importSave}};
+  for (const auto& entry : buttons) {
+    eng::ui::Button* button = eng::ui::Button::create("ui/levelup_bg.png");
+    button->setName(entry.key);
+    button->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    button->setPosition(eng::Vec2(entry.x, 280));  // above the sound switches
+    button->setOpacity(200);
+    button->setTitleText(DataStore::GetInstance()->GetLocText(entry.key));
+    button->setTitleFontName(DataStore::GetInstance()->fontName);
+    button->setTitleFontSize(18);
+    button->addTouchEventListener([action = entry.action](eng::Ref*, TouchType type) {
+      if (type == TouchType::ENDED) action();
+    });
+    panel->addChild(button);
+  }
 }
 
 void HelloWorld::AddSwitch(eng::Node* panel, const SwitchLook& look, float x) {

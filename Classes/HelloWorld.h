@@ -45,6 +45,7 @@ class HelloWorld : public eng::Layer {
     const char* offCaption;
   };
   void AddSwitch(eng::Node* panel, const SwitchLook& look, float x);
+  void AddSaveTransfer(eng::Node* panel);
 
   bool startPressed = false;
 };

@@ -152,17 +152,18 @@ bool StageShortcut::Launch(const host::GameStart& options) {
     fprintf(stderr, "brimvale: cannot start the battle: %s\n", error.c_str());
     return false;
   }
-  if (options.headless) {
+  if (options.headless || options.printOutcome) {
     // The line as soon as its numbers are final; the way on (the world map and the save's last
     // writes) still follows before the program ends.
     GameScene::SetFinalReportObserver([](const GameScene& scene) {
       printf("%s\n", ReportJson(scene).c_str());
       fflush(stdout);
     });
-    GameScene::SetOutcomeObserver([](const GameScene& scene) {
+    const bool endRun = options.headless;
+    GameScene::SetOutcomeObserver([endRun](const GameScene& scene) {
       // A battle that could not even start (its map refused) is a failed run.
       if (scene.report.stageRefused) host::reportRunFailure();
-      eng::Director::getInstance()->end();
+      if (endRun) eng::Director::getInstance()->end();
     });
   }
   eng::Director::getInstance()->runWithScene(TempScene::createScene());

@@ -1,7 +1,6 @@
 #include "engine/FontCache.h"
 
 #include <SDL2/SDL_ttf.h>        // TTF_OpenFont, glyph queries
-#include <fontconfig/fontconfig.h>  // system font matching
 
 #include <algorithm>  // transform for lower-case checks
 #include <cctype>     // tolower
@@ -42,18 +41,6 @@ std::string toPattern(const std::string& name) {
   return family + suffix;
 }
 
-std::string fontconfigMatch(FcPattern* pattern) {
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  std::string file;
-  FcChar8* path = nullptr;
-  if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<char*>(path);
-  if (match) FcPatternDestroy(match);
-  return file;
-}
-
 }  // namespace
 
 FontCache& FontCache::getInstance() {
@@ -64,7 +51,7 @@ FontCache& FontCache::getInstance() {
 FontCache::FontCache() {
   ready_ = TTF_WasInit() || TTF_Init() == 0;
   if (!ready_) logError("fonts: TTF_Init failed: %s", TTF_GetError());
-  if (!FcInit()) logError("fonts: fontconfig could not start");
+  lookup_ = makeDefaultSystemFontLookup();
   hangulFile_ = matchSystemFont("NanumGothic:bold");
 }
 
@@ -78,17 +65,17 @@ void FontCache::reset() {
 FontCache::~FontCache() {
   reset();
   if (ready_) TTF_Quit();
-  // Frees fontconfig's parsed configuration too (otherwise reported as leaked at exit).
-  FcFini();
+  lookup_.reset();
 }
 
-std::string FontCache::matchSystemFont(const std::string& patternText) {
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(patternText.c_str()));
-  if (!pattern) return "";
-  std::string file = fontconfigMatch(pattern);
-  FcPatternDestroy(pattern);
-  return file;
+void FontCache::setSystemFontLookup(std::unique_ptr<SystemFontLookup> lookup) {
+  lookup_ = std::move(lookup);
+  resolved_.clear();
+  codepointFiles_.clear();
+  hangulFile_ = matchSystemFont("NanumGothic:bold");
 }
+
+std::string FontCache::matchSystemFont(const std::string& pattern) { return lookup_ ? lookup_->match(pattern) : ""; }
 
 std::string FontCache::resolve(const std::string& fileOrName) {
   auto found = resolved_.find(fileOrName);
@@ -130,16 +117,7 @@ bool FontCache::fileHasGlyph(const std::string& path, char32_t codepoint) {
   return probe && TTF_GlyphIsProvided32(probe, Uint32(codepoint));
 }
 
-std::string FontCache::matchCodepoint(char32_t codepoint) {
-  FcCharSet* charset = FcCharSetCreate();
-  FcCharSetAddChar(charset, FcChar32(codepoint));
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddCharSet(pattern, FC_CHARSET, charset);
-  std::string file = fontconfigMatch(pattern);
-  FcPatternDestroy(pattern);
-  FcCharSetDestroy(charset);
-  return file;
-}
+std::string FontCache::matchCodepoint(char32_t codepoint) { return lookup_ ? lookup_->forCodepoint(codepoint) : ""; }
 
 std::string FontCache::fileForCodepoint(const std::string& preferred, char32_t codepoint) {
   if (fileHasGlyph(preferred, codepoint)) return preferred;

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <map>            // open fonts by key
+#include <memory>         // the system font lookup
 #include <string>         // font names and paths
 #include <unordered_map>  // name and code-point lookups
 #include <utility>        // pair keys
+
+#include "engine/SystemFontLookup.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -26,6 +29,8 @@ class FontCache {
   std::string fileForCodepoint(const std::string& preferred, char32_t codepoint);
   // Closes every open font and forgets every match (a content font's path follows the content root).
   void reset();
+  // Where system font names are looked up (fontconfig by default); forgets earlier answers.
+  void setSystemFontLookup(std::unique_ptr<SystemFontLookup> lookup);
 
  private:
   FontCache();
@@ -33,6 +38,7 @@ class FontCache {
   std::string matchCodepoint(char32_t codepoint);
   bool fileHasGlyph(const std::string& path, char32_t codepoint);
 
+  std::unique_ptr<SystemFontLookup> lookup_;
   bool ready_ = false;
   std::unordered_map<std::string, std::string> resolved_;
   std::map<std::pair<std::string, std::pair<int, int>>, TTF_Font*> fonts_;

@@ -10,6 +10,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "platform/PlayGamesService.h"
+#include "platform/SaveStorage.h"
 
 namespace host {
 namespace {
@@ -107,7 +108,11 @@ std::string findDeviceID() {
     eng::logWarn("%s: empty device identifier, writing a new one", path.c_str());
   }
   const std::string id = newInstallationId();
-  if (!writeIdOnce(folder, path, id)) eng::logError("%s: cannot write the device identifier", path.c_str());
+  if (!writeIdOnce(folder, path, id)) {
+    eng::logError("%s: cannot write the device identifier", path.c_str());
+  } else {
+    saveCommitted();
+  }
   return id;
 }
 

@@ -23,6 +23,7 @@ struct LaunchOptions {
   std::optional<int> stage;       // --stage N: straight into campaign stage N (1-150)
   std::string dungeon;            // --dungeon ID: straight into an endless dungeon
   bool autopilot = false;         // --autopilot: the battles play themselves
+  bool printOutcome = false;      // the browser page: a --stage/--dungeon run prints its JSON line and plays on
   bool help = false;              // --help
   bool version = false;           // --version
 };

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build, the content checker, then the whole
-# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz target briefly.
+# Sets up, builds and runs every test: the normal build, the content checker, the browser page in
+# chromium, then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz target briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-debian.sh
@@ -9,6 +9,10 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
+
+# The browser page, built with emcc and played in chromium (the desktop program above gives the
+# results and pictures it is held to).
+BRIMVALE_DESKTOP="$PWD/build/brimvale" WEB_JOBS="$jobs" bash tools/web/test.sh
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBRIMVALE_SANITIZE=ON -DBRIMVALE_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"

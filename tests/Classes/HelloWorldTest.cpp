@@ -14,6 +14,7 @@
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
+#include "platform/SaveStorage.h"
 
 namespace {
 
@@ -217,6 +218,36 @@ TEST_F(HelloWorldTest, TheBackKeyEndsTheProgram) {
   EXPECT_FALSE(eng::Director::getInstance()->isEnded());
   events->dispatchKey(eng::EventKeyboard::KeyCode::KEY_BACK, false);
   EXPECT_TRUE(eng::Director::getInstance()->isEnded());
+}
+
+}  // namespace
+
+namespace {
+
+// Where the host can move the save in and out (the browser page), the settings panel offers it;
+// on the desktop it does not.
+TEST_F(HelloWorldTest, TheSettingsPanelOffersSaveExportAndImportOnlyWhereTheHostCan) {
+  HelloWorld* title = OpenTitle();
+  TapSettings();
+  eng::Node* panel = title->getChildByName("config");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->getChildByName("export_save"), nullptr);
+  EXPECT_EQ(panel->getChildByName("import_save"), nullptr);
+  TapSettings();
+
+  std::vector<std::string> asked;
+  host::setSaveTransfer([&] { asked.push_back("export"); }, [&] { asked.push_back("import"); });
+  TapSettings();
+  panel = title->getChildByName("config");
+  ASSERT_NE(panel, nullptr);
+  for (const char* name : {"export_save", "import_save"}) {
+    auto* button = panel->getChildByName<eng::ui::Button*>(name);
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_EQ(button->getTitleText(), store->GetLocText(name));
+    Tap(button->convertToWorldSpaceAR(eng::Vec2()));
+  }
+  host::setSaveTransfer(nullptr, nullptr);
+  EXPECT_EQ(asked, (std::vector<std::string>{"export", "import"}));
 }
 
 }  // namespace

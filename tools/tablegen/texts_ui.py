@@ -12,6 +12,9 @@ UI = {
     "effect_on": ("Sound On", "효과음 켜짐"),
     "effect_off": ("Sound Off", "효과음 꺼짐"),
     "Credit": ("Credits", "만든 사람들"),
+    # title settings panel: moving the save in and out of the browser page
+    "export_save": ("Export save", "저장 내보내기"),
+    "import_save": ("Import save", "저장 가져오기"),
     # dialogs
     "Yes": ("Yes", "예"),
     "No": ("No", "아니요"),
