@@ -12,6 +12,7 @@ struct GameStart {
   std::string dungeon;        // an endless dungeon to enter straight away
   bool autopilot = false;     // the battles play themselves
   bool headless = false;      // no window: a battle opened straight away reports and ends the run
+  bool printOutcome = false;  // a battle opened straight away reports and plays on (the browser page)
 };
 
 // This run's requests (none until the host has read its command line).

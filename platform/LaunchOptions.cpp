@@ -181,7 +181,8 @@ void setLaunchOptions(const LaunchOptions& options) { current() = options; }
 
 GameStart gameStart() {
   const LaunchOptions& options = current();
-  return GameStart{options.seed, options.stage, options.dungeon, options.autopilot, options.headless};
+  return GameStart{options.seed, options.stage, options.dungeon, options.autopilot, options.headless,
+                   options.printOutcome};
 }
 
 }  // namespace host
