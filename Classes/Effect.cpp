@@ -2,16 +2,15 @@
 
 #include "GameObject.h"
 #include "GameSingleton.h"
-#include "NewAutoreleased.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 
 Effect::Effect() = default;
 
 Effect* Effect::create(const eng::Vec2& position, const std::string& name, bool persistent,
                        const eng::BlendFunc& blend) {
-  Effect* effect = NewAutoreleased<Effect>();
-  if (!effect) return nullptr;
+  Effect* effect = eng::initialised(new Effect());
   effect->blendFunc = blend;
   effect->effectName = name;
   effect->InitSprite(persistent);

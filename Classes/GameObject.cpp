@@ -4,9 +4,9 @@
 
 #include "DataStore.h"
 #include "GameSingleton.h"
-#include "NewAutoreleased.h"
 #include "TableField.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 
 namespace {
@@ -59,7 +59,7 @@ b2Filter CharacterFilter(CollisionCategory category, bool flying) {
 
 }  // namespace
 
-GameObject* GameObject::create() { return NewAutoreleased<GameObject>(); }
+GameObject* GameObject::create() { return eng::initialised(new GameObject()); }
 
 GameObject::GameObject() : id(++idCounter) { mapGameObj.emplace(id, this); }
 

@@ -19,7 +19,6 @@
 #include "Level.h"
 #include "Level2.h"
 #include "MsgDlg.h"
-#include "NewAutoreleased.h"
 #include "PlayerCharacter.h"
 #include "SceneFlow.h"
 #include "ScreenFurniture.h"
@@ -33,6 +32,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -85,17 +85,11 @@ eng::Scene* GameScene::createScene() {
   return scene;
 }
 
-GameScene* GameScene::create() { return NewAutoreleased<GameScene>(); }
+GameScene* GameScene::create() { return eng::initialised(new GameScene()); }
 
 GameScene::GameScene() = default;
 
-GameScene::~GameScene() {
-  // The singleton must not keep pointing at a scene that is gone.
-  GameSingleton* game = GameSingleton::GetInstance();
-  if (game->battleLayer == this) game->battleLayer = nullptr;
-  if (game->uiLayer == uiLayer_) game->uiLayer = nullptr;
-  if (game->curLevel && game->curLevel == GetLevel()) game->curLevel = nullptr;
-}
+GameScene::~GameScene() = default;
 
 bool GameScene::init() {
   if (!eng::Layer::init()) return false;
@@ -466,14 +460,9 @@ void GameScene::toggleAutoBattleCallback(eng::Ref*, TouchType type) {
 
 void GameScene::menuBackCallback(eng::Ref*, TouchType type) {
   if (!TapEnded(type)) return;
-  auto* dialog = new (std::nothrow) MsgDlg();
+  MsgDlg* dialog = MsgDlg::create("ui/ui_game_end.png", DataStore::GetInstance()->GetLocText("ask_quit"),
+                                  eng::ui::Widget::TextureResType::LOCAL);
   if (!dialog) return;
-  if (!dialog->init("ui/ui_game_end.png", DataStore::GetInstance()->GetLocText("ask_quit"),
-                    eng::ui::Widget::TextureResType::LOCAL)) {
-    delete dialog;
-    return;
-  }
-  dialog->autorelease();
   dialog->owner = this;
   dialog->yesButton->addTouchEventListener([this, dialog](eng::Ref*, TouchType t) {
     if (!TapEnded(t)) return;

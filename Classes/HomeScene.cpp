@@ -11,7 +11,6 @@
 #include "GameSingleton.h"
 #include "LeaderboardChoicePanel.h"
 #include "MsgDlg.h"
-#include "NewAutoreleased.h"
 #include "NoticePanel.h"
 #include "PlayerCharacter.h"
 #include "ScreenFurniture.h"
@@ -29,6 +28,7 @@
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemImage.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/Sprite.h"
@@ -96,13 +96,10 @@ eng::Scene* HomeScene::createScene() {
   return scene;
 }
 
-HomeScene* HomeScene::create() { return NewAutoreleased<HomeScene>(); }
+HomeScene* HomeScene::create() { return eng::initialised(new HomeScene()); }
 
 HomeScene::~HomeScene() {
   if (cafe::CafeSdk::getCafeListener() == this) cafe::CafeSdk::setCafeListener(nullptr);
-  GameSingleton* game = GameSingleton::GetInstance();
-  if (game->battleLayer == this) game->battleLayer = nullptr;
-  if (uiLayer && game->uiLayer == uiLayer) game->uiLayer = nullptr;
 }
 
 void HomeScene::initAll() {

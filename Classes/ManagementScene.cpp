@@ -9,7 +9,6 @@
 #include "Effect.h"
 #include "GameSingleton.h"
 #include "MsgDlg.h"
-#include "NewAutoreleased.h"
 #include "SceneFlow.h"
 #include "SceneWithLayer.h"
 #include "ScreenFurniture.h"
@@ -17,6 +16,7 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -112,7 +112,7 @@ void Analytics(const std::string& category, const std::string& action, const std
 
 eng::Scene* ManagementScene::createScene() { return SceneWithLayer<ManagementScene>(); }
 
-ManagementScene* ManagementScene::create() { return NewAutoreleased<ManagementScene>(); }
+ManagementScene* ManagementScene::create() { return eng::initialised(new ManagementScene()); }
 
 bool ManagementScene::init() {
   if (!eng::Layer::init()) return false;

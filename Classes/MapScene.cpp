@@ -12,7 +12,6 @@
 #include "GameSingleton.h"
 #include "MapObjects.h"
 #include "MsgDlg.h"
-#include "NewAutoreleased.h"
 #include "NoticePanel.h"
 #include "NumberText.h"
 #include "SceneFlow.h"
@@ -26,6 +25,7 @@
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemImage.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/Sprite.h"
@@ -120,12 +120,9 @@ eng::Scene* MapScene::createScene() {
   return scene;
 }
 
-MapScene* MapScene::create() { return NewAutoreleased<MapScene>(); }
+MapScene* MapScene::create() { return eng::initialised(new MapScene()); }
 
-MapScene::~MapScene() {
-  GameSingleton* game = Game();
-  if (uiLayer_ && game->uiLayer == uiLayer_) game->uiLayer = nullptr;
-}
+MapScene::~MapScene() = default;
 
 void MapScene::initAll() {
   InstallBackKey(this, [] { GoTo(Screen::Home); });

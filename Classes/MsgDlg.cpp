@@ -28,6 +28,10 @@ eng::ui::Button* AnswerButton(const std::string& normal, const std::string& pres
 MsgDlg::MsgDlg() = default;
 MsgDlg::~MsgDlg() = default;
 
+MsgDlg* MsgDlg::create(const std::string& image, std::string message, TextureResType kind) {
+  return eng::initialised(new MsgDlg(), [&](MsgDlg& made) { return made.init(image, std::move(message), kind); });
+}
+
 bool MsgDlg::init(const std::string& image, std::string message, TextureResType kind) {
   bool loaded = eng::ui::ImageView::init(image, kind);
   eng::Size visible = eng::Director::getInstance()->getVisibleSize();

@@ -3,10 +3,10 @@
 #include "BattleSceneHooks.h"
 #include "DataStore.h"
 #include "GameSingleton.h"
-#include "NewAutoreleased.h"
 #include "TableField.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Ref.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
@@ -67,8 +67,7 @@ eng::ui::Widget::ccWidgetTouchCallback Npc::Handler(void (Npc::*method)(eng::Ref
 }
 
 Npc* Npc::create(const std::string& name, const eng::Vec2& position) {
-  Npc* npc = NewAutoreleased<Npc>();
-  if (!npc) return nullptr;
+  Npc* npc = eng::initialised(new Npc());
   npc->name = name;
   npc->isPlayer = true;
   npc->initData();

@@ -7,12 +7,12 @@
 #include "Effect.h"
 #include "GameSingleton.h"
 #include "MapObjects.h"
-#include "NewAutoreleased.h"
 #include "SceneFlow.h"
 #include "ScreenFurniture.h"
 #include "TableField.h"
 #include "TextLines.h"
 #include "engine/Label.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -52,12 +52,9 @@ eng::Scene* ShowEnemyScene::createScene() {
   return scene;
 }
 
-ShowEnemyScene* ShowEnemyScene::create() { return NewAutoreleased<ShowEnemyScene>(); }
+ShowEnemyScene* ShowEnemyScene::create() { return eng::initialised(new ShowEnemyScene()); }
 
-ShowEnemyScene::~ShowEnemyScene() {
-  GameSingleton* game = GameSingleton::GetInstance();
-  if (uiLayer_ && game->uiLayer == uiLayer_) game->uiLayer = nullptr;
-}
+ShowEnemyScene::~ShowEnemyScene() = default;
 
 void ShowEnemyScene::initAll() {
   host::analytics().logScreen("ShowEnemyMap");

@@ -5,11 +5,10 @@
 
 #include "BattleSceneHooks.h"
 #include "GameSingleton.h"
-#include "NewAutoreleased.h"
+#include "engine/Ref.h"
 
 Statue* Statue::create(const std::string& name, const eng::Vec2& position, int level) {
-  Statue* statue = NewAutoreleased<Statue>();
-  if (!statue) return nullptr;
+  Statue* statue = eng::initialised(new Statue());
   statue->Setup(name, position, level, CAT_ENEMY, 1.f);
   statue->setTag(2);
   // Towers never attack.

@@ -3,7 +3,6 @@
 #include "DataStore.h"
 #include "Effect.h"
 #include "GameSingleton.h"
-#include "NewAutoreleased.h"
 #include "SceneFlow.h"
 #include "StoryBubble.h"
 #include "engine/ActionInstant.h"
@@ -11,6 +10,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/tmx/TMXObjectGroup.h"
@@ -39,7 +39,7 @@ eng::Scene* StoryScene::createScene() {
   return scene;
 }
 
-StoryScene* StoryScene::create() { return NewAutoreleased<StoryScene>(); }
+StoryScene* StoryScene::create() { return eng::initialised(new StoryScene()); }
 
 std::string StoryScene::EpisodeFile(const std::string& storyId, const std::string& language) {
   return "map/" + storyId + (language == "ko" ? "" : "_en") + ".tmx";

@@ -8,12 +8,12 @@
 
 #include "ButtonTap.h"
 #include "DataStore.h"
-#include "NewAutoreleased.h"
 #include "SceneFlow.h"
 #include "SceneWithLayer.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/ui/Button.h"
@@ -186,7 +186,7 @@ std::string FirstBreak(std::string text) {
 
 eng::Scene* StrategyScene::createScene() { return SceneWithLayer<StrategyScene>(); }
 
-StrategyScene* StrategyScene::create() { return NewAutoreleased<StrategyScene>(); }
+StrategyScene* StrategyScene::create() { return eng::initialised(new StrategyScene()); }
 
 bool StrategyScene::init() {
   if (!eng::Layer::init()) return false;

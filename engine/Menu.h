@@ -4,12 +4,13 @@
 
 #include <vector>  // the items
 
+#include "engine/EventListenerTouchOneByOne.h"
 #include "engine/Layer.h"
 #include "engine/MenuItem.h"
+#include "engine/RefPtr.h"
 
 namespace eng {
 
-class EventListenerTouchOneByOne;
 class Touch;
 
 // Full design size, its corner at its position (the centre of the screen unless moved).
@@ -41,8 +42,8 @@ class Menu : public Layer {
   bool visibleAllTheWay() const;
   void select(MenuItem* item);
 
-  EventListenerTouchOneByOne* listener_ = nullptr;
-  MenuItem* selectedItem_ = nullptr;  // retained while selected
+  RefPtr<EventListenerTouchOneByOne> listener_;
+  RefPtr<MenuItem> selectedItem_;  // while selected
   bool tracking_ = false;
   bool enabled_ = true;
 };

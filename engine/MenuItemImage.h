@@ -4,10 +4,10 @@
 #include <string>  // picture paths
 
 #include "engine/MenuItem.h"
+#include "engine/RefPtr.h"
+#include "engine/Sprite.h"
 
 namespace eng {
-
-class Sprite;
 
 // Missing selected or disabled pictures show the normal one.
 class MenuItemImage : public MenuItem {
@@ -32,11 +32,11 @@ class MenuItemImage : public MenuItem {
  private:
   // The picture for the current state.
   Sprite* shown() const;
-  static void load(Sprite*& picture, const std::string& file);
+  static void load(RefPtr<Sprite>& picture, const std::string& file);
 
-  Sprite* normal_ = nullptr;
-  Sprite* selected_ = nullptr;
-  Sprite* disabled_ = nullptr;
+  RefPtr<Sprite> normal_;
+  RefPtr<Sprite> selected_;
+  RefPtr<Sprite> disabled_;
 };
 
 }  // namespace eng

@@ -24,11 +24,13 @@ class Node : public Ref {
  public:
   static constexpr int INVALID_TAG = -1;
 
-  ENG_CREATE_FUNC(Node)
+  // Never null.
+  static Node* create() { return ::eng::initialised(new Node()); }
   virtual bool init();
   ~Node() override;
 
-  // Children: drawn in order of local z-order, then of insertion.
+  // Children: drawn in order of local z-order, then of insertion. Adding a node that already has
+  // a parent is a misuse (refused, and an assertion in Debug and sanitizer builds).
   virtual void addChild(Node* child);
   virtual void addChild(Node* child, int localZOrder);
   virtual void addChild(Node* child, int localZOrder, int tag);
@@ -139,6 +141,10 @@ class Node : public Ref {
 
   // Timers named by a key; scheduling a key again replaces that timer. repeat counts extra runs
   // (0 = once, kRepeatForever = until stopped); delay is the wait before the first run.
+  // A callback scheduled on a node may capture that node (or what the node owns) as a raw
+  // pointer: the node's destructor unschedules it, so it never runs after the node is gone. The
+  // same holds for actions the node runs and for listeners of its own widgets. Anything else a
+  // callback reaches (another scene, a sibling, a singleton's object) goes through a Handle.
   void schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat,
                 float delay, const std::string& key);
   void schedule(const std::function<void(float)>& callback, float interval, const std::string& key);

@@ -54,14 +54,14 @@ SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& json
     logError("skeleton not loaded: %s", error.c_str());
     return nullptr;
   }
-  auto* node = new (std::nothrow) SkeletonAnimation();
-  return autoreleasedIfInitialised(node, node && node->initWithData(std::move(data), jsonPath));
+  return initialised(new SkeletonAnimation(),
+                     [&](SkeletonAnimation& made) { return made.initWithData(std::move(data), jsonPath); });
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithData(std::shared_ptr<const skel::SkeletonData> data) {
   if (!data) return nullptr;
-  auto* node = new (std::nothrow) SkeletonAnimation();
-  return autoreleasedIfInitialised(node, node && node->initWithData(std::move(data), "(data)"));
+  return initialised(new SkeletonAnimation(),
+                     [&](SkeletonAnimation& made) { return made.initWithData(std::move(data), "(data)"); });
 }
 
 bool SkeletonAnimation::initWithData(std::shared_ptr<const skel::SkeletonData> data,

@@ -7,13 +7,7 @@
 namespace eng {
 
 TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
-  TMXTiledMap* map = new (std::nothrow) TMXTiledMap();
-  if (map && map->initWithTMXFile(tmxFile)) {
-    map->autorelease();
-    return map;
-  }
-  delete map;
-  return nullptr;
+  return initialised(new TMXTiledMap(), [&](TMXTiledMap& made) { return made.initWithTMXFile(tmxFile); });
 }
 
 bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile) {

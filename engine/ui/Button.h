@@ -3,12 +3,12 @@
 
 #include <string>  // picture paths, title
 
+#include "engine/Label.h"
+#include "engine/RefPtr.h"
+#include "engine/Scale9Sprite.h"
 #include "engine/ui/Widget.h"
 
 namespace eng {
-
-class Label;
-class Scale9Sprite;
 
 namespace ui {
 
@@ -72,9 +72,9 @@ class Button : public Widget {
   Scale9Sprite* currentRenderer(float& scale) const;
   Label* title();
 
-  Scale9Sprite* normal_ = nullptr;
-  Scale9Sprite* pressed_ = nullptr;
-  Scale9Sprite* disabled_ = nullptr;
+  RefPtr<Scale9Sprite> normal_;
+  RefPtr<Scale9Sprite> pressed_;
+  RefPtr<Scale9Sprite> disabled_;
   bool normalLoaded_ = false;
   bool pressedLoaded_ = false;
   bool disabledLoaded_ = false;
@@ -83,7 +83,7 @@ class Button : public Widget {
   bool pressedActionEnabled_ = false;
   float zoomScale_ = 0.1f;
 
-  Label* title_ = nullptr;
+  RefPtr<Label> title_;
   std::string titleFontName_ = "Arial";
   float titleFontSize_ = 14.f;
   Color3B titleColor_ = Color3B::WHITE;

@@ -3,11 +3,11 @@
 
 #include <string>  // the text and font
 
+#include "engine/Label.h"
+#include "engine/RefPtr.h"
 #include "engine/ui/Widget.h"
 
 namespace eng {
-
-class Label;
 
 namespace ui {
 
@@ -44,7 +44,7 @@ class Text : public Widget {
   void onSizeChanged() override;
 
  private:
-  Label* label_ = nullptr;
+  RefPtr<Label> label_;
 };
 
 }  // namespace ui
