@@ -74,7 +74,8 @@ void DungeonPortal::AddPicture(eng::Node* homeLayer, const rapidjson::Value& ent
   const std::string spine = Text(entry, "spine", "");
   const std::string base = "effect/" + spine + "/" + spine;
   portal_ = eng::SkeletonAnimation::createWithJsonFile(base + ".json", base + ".atlas", kCreateScale);
-  if (!portal_) {
+  if (!portal_->isLoaded()) {
+    portal_ = nullptr;
     eng::logWarn("home base: dungeon \"%s\" has no portal picture %s.json", id_.c_str(), base.c_str());
     return;
   }

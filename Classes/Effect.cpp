@@ -23,7 +23,8 @@ void Effect::InitSprite(bool persistent) {
   persistent_ = persistent;
   std::string path = "effect/" + effectName + "/" + effectName;
   effectSkeleton = eng::SkeletonAnimation::createWithJsonFile(path + ".json", path + ".atlas", 1.5f);
-  if (!effectSkeleton) {
+  if (!effectSkeleton->isLoaded()) {
+    effectSkeleton = nullptr;
     eng::logError("%s.json: the effect skeleton did not load", path.c_str());
     return;
   }

@@ -51,7 +51,7 @@ std::string Loc(const std::string& key) { return DataStore::GetInstance()->GetLo
 // A reveal skeleton at the game's load scale, then shown at the size the reveal wants.
 eng::SkeletonAnimation* RevealSkeleton(const std::string& path, float scale) {
   eng::SkeletonAnimation* skeleton = eng::SkeletonAnimation::createWithJsonFile(path + ".json", path + ".atlas", 1.5f);
-  if (!skeleton) return nullptr;
+  if (!skeleton->isLoaded()) return nullptr;
   skeleton->setScale(scale);
   return skeleton;
 }

@@ -158,8 +158,9 @@ void GameObject::InitPhysics(const eng::Vec2& position, CollisionCategory catego
 
 eng::SkeletonAnimation* GameObject::LoadSkeleton(const std::string& path, float scale) {
   eng::SkeletonAnimation* loaded = eng::SkeletonAnimation::createWithJsonFile(path + ".json", path + ".atlas", scale);
-  if (!loaded) eng::logError("%s.json: the skeleton did not load", path.c_str());
-  return loaded;
+  if (loaded->isLoaded()) return loaded;
+  eng::logError("%s.json: the skeleton did not load", path.c_str());
+  return nullptr;
 }
 
 void GameObject::InitSprite(float scale) {

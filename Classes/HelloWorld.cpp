@@ -45,7 +45,7 @@ eng::ui::Button* AddButton(eng::Node* parent, const std::string& picture, const 
 void AddSkeleton(eng::Node* parent, const std::string& base, const std::string& animation, const eng::Vec2& at,
                  int depth) {
   auto* skeleton = eng::SkeletonAnimation::createWithJsonFile(base + ".json", base + ".atlas");
-  if (!skeleton) return;  // the loader names the file
+  if (!skeleton->isLoaded()) return;  // the loader names the file
   skeleton->setBlendFunc(eng::BlendFunc::ALPHA_PREMULTIPLIED);
   skeleton->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
   skeleton->setPosition(at);

@@ -274,7 +274,8 @@ void HomeScene::AddBaseMap() {
   GameSingleton* game = GameSingleton::GetInstance();
   const std::string mapFile = game->bgmName == kCastleMusic ? kCastleMap : kCampMap;
   homeMap = eng::TMXTiledMap::create(mapFile);
-  if (!homeMap) {
+  if (!homeMap->isLoaded()) {
+    homeMap = nullptr;
     eng::logError("home base: %s could not be loaded; the base has no map", mapFile.c_str());
     return;
   }
@@ -416,7 +417,7 @@ void HomeScene::update(float dt) { GameSingleton::GetInstance()->StepPhysics(dt)
 
 void HomeScene::GatherPlayer(const eng::Vec2& location) {
   const eng::Vec2 onBase(location.x - getPositionX(), location.y);
-  if (auto* flag = eng::SkeletonAnimation::createWithJsonFile("effect/flag/flag.json", "effect/flag/flag.atlas", 1.f)) {
+  if (auto* flag = eng::SkeletonAnimation::createWithJsonFile("effect/flag/flag.json", "effect/flag/flag.atlas", 1.f); flag->isLoaded()) {
     flag->setName("flag");
     flag->setAnimation(0, "idle", true);
     flag->setPosition(onBase);

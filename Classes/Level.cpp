@@ -85,7 +85,8 @@ bool Level::Build(const std::string& mapPath, eng::Node* battleLayer) {
   BeforeBuild();
   setPosition(eng::Vec2(0.f, 0.f));
   tiledMap = eng::TMXTiledMap::create(mapPath);
-  if (!tiledMap) {
+  if (!tiledMap->isLoaded()) {
+    tiledMap = nullptr;
     eng::logError("stage map %s could not be loaded: no stage built", mapPath.c_str());
     return false;
   }

@@ -84,7 +84,8 @@ eng::SkeletonAnimation* CreateFigure(const std::string& id, float loadScale) {
   const std::string sprite = EntryText(id, "sprite");
   if (sprite.empty()) return nullptr;
   const std::string path = "chars/" + sprite + "/" + sprite;
-  return eng::SkeletonAnimation::createWithJsonFile(path + ".json", path + ".atlas", loadScale);
+  eng::SkeletonAnimation* figure = eng::SkeletonAnimation::createWithJsonFile(path + ".json", path + ".atlas", loadScale);
+  return figure->isLoaded() ? figure : nullptr;
 }
 
 // A card's price sits under its name, so the figure and stars move up to make room.

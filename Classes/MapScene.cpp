@@ -245,7 +245,10 @@ void MapScene::AddHeroMarker() {
   const std::string id = store->GetHeroActualId(store->heroId);
   heroMarker = eng::SkeletonAnimation::createWithJsonFile("chars/" + id + "/" + id + ".json",
                                                           "chars/" + id + "/" + id + ".atlas", 1.5f);
-  if (!heroMarker) return;
+  if (!heroMarker->isLoaded()) {
+    heroMarker = nullptr;
+    return;
+  }
   heroMarker->setName("hero");
   heroMarker->setAnimation(0, "idle", true);
   heroMarker->setScale(kMarkerScale);
@@ -328,7 +331,7 @@ void MapScene::AddDecoration(const eng::ValueMap& object) {
   const std::string name = mapobjects::Text(object, "name");
   eng::SkeletonAnimation* decoration = eng::SkeletonAnimation::createWithJsonFile(
       "chars/" + name + "/" + name + ".json", "chars/" + name + "/" + name + ".atlas", 1.5f);
-  if (!decoration) return;
+  if (!decoration->isLoaded()) return;
   decoration->setAnimation(0, "idle", true);
   decoration->setPosition(mapobjects::BottomCentre(object));
   decoration->setScale(mapobjects::Number(object, "scale", 1.f) * kDecorationScale);

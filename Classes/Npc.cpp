@@ -46,7 +46,7 @@ eng::SkeletonAnimation* RosterSkeleton(const std::string& id, float scale) {
   std::string sprite = TableString(TableMember(DataStore::GetInstance()->GetChar(id), "sprite")).value_or("");
   std::string path = "chars/" + sprite + "/" + sprite;
   auto* skeleton = eng::SkeletonAnimation::createWithJsonFile(path + ".json", path + ".atlas", 1.5f);
-  if (!skeleton) return nullptr;
+  if (!skeleton->isLoaded()) return nullptr;
   skeleton->setScale(scale);
   skeleton->setAnimation(0, "idle", true);
   skeleton->setAnchorPoint(eng::Vec2(0.f, 0.f));

@@ -173,7 +173,7 @@ void ShowEnemyScene::AddFigure(eng::Node* sheet, const std::string& id) {
   const std::string sprite = TableString(TableMember(Store()->GetChar(id), "sprite")).value_or(id) + "_big";
   eng::SkeletonAnimation* figure = eng::SkeletonAnimation::createWithJsonFile(
       "chars/" + sprite + "/" + sprite + ".json", "chars/" + sprite + "/" + sprite + ".atlas", 0.8f);
-  if (!figure) return;
+  if (!figure->isLoaded()) return;
   figure->setName("figure");
   figure->setAnimation(0, "idle", true);
   figure->setPosition(210.f, 10.f);

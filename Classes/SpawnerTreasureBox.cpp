@@ -64,7 +64,8 @@ void Spawner::ShowTreasureBox() {
   ScheduleWin(kForcedWinSeconds, "win_force");
   const char* path = gem ? "effect/box_zem/box_zem" : "effect/box_01/box_01";
   box_ = eng::SkeletonAnimation::createWithJsonFile(std::string(path) + ".json", std::string(path) + ".atlas", 1.5f);
-  if (!box_) {
+  if (!box_->isLoaded()) {
+    box_ = nullptr;
     // No box to show: the floor's loot is still paid.
     eng::logError("%s.json: the treasure box did not load; opening it at once", path);
     OpenTreasureBox(gem);

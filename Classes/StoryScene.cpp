@@ -48,7 +48,7 @@ std::string StoryScene::EpisodeFile(const std::string& storyId, const std::strin
 bool StoryScene::init() {
   if (!eng::Layer::init()) return false;
   file_ = EpisodeFile(GameSingleton::GetInstance()->storyId, DataStore::GetInstance()->language);
-  if (eng::TMXTiledMap* map = eng::TMXTiledMap::create(file_)) {
+  if (eng::TMXTiledMap* map = eng::TMXTiledMap::create(file_); map->isLoaded()) {
     map->setAnchorPoint(eng::Vec2(0.f, 0.f));
     map->setPosition(0.f, 0.f);
     addChild(map);
@@ -100,7 +100,7 @@ void StoryScene::AddCharacter(const eng::ValueMap& object) {
   const std::string base = "chars/" + id + "/" + id;
   auto* figure = eng::SkeletonAnimation::createWithJsonFile(base + ".json", base + ".atlas",
                                                             Field(object, "scale").asFloat());
-  if (!figure) return;  // the loader names the file
+  if (!figure->isLoaded()) return;  // the loader names the file
   figure->setBlendFunc(eng::BlendFunc::ALPHA_PREMULTIPLIED);
   figure->setAnimation(0, "idle", true);
   if (Has(object, "scalex")) figure->setScaleX(Field(object, "scalex").asFloat());

@@ -7,7 +7,10 @@
 namespace eng {
 
 TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
-  return initialised(new TMXTiledMap(), [&](TMXTiledMap& made) { return made.initWithTMXFile(tmxFile); });
+  return initialised(new TMXTiledMap(), [&](TMXTiledMap& made) {
+    made.initWithTMXFile(tmxFile);
+    return true;
+  });
 }
 
 bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile) {
@@ -15,6 +18,7 @@ bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile) {
   std::string error;
   if (!TMXParser::parseFile(tmxFile, info_, error)) {
     logError("tiled map not loaded: %s", error.c_str());
+    info_ = TMXMapInfo();
     return false;
   }
   auto atlas = std::make_shared<const TMXTileAtlas>(info_);
@@ -30,6 +34,7 @@ bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile) {
   setContentSize(Size(static_cast<float>(info_.pixelWidth()), static_cast<float>(info_.pixelHeight())));
   setCascadeOpacityEnabled(true);
   setCascadeColorEnabled(true);
+  loaded_ = true;
   return true;
 }
 
