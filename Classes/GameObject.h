@@ -19,6 +19,7 @@ class SkeletonAnimation;
 
 class GameObject : public eng::PhysicsSprite {
  public:
+  // Never null.
   static GameObject* create();
   ~GameObject() override;
 

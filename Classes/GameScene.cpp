@@ -317,7 +317,6 @@ void GameScene::MoveWizards(float) {
 
 void GameScene::SendHero(const std::string& heroId, const eng::Vec2& layerPosition) {
   PlayerCharacter* hero = PlayerCharacter::create(heroId, layerPosition, false, 1.f);
-  if (!hero) return;
   hero->holdPosition = false;
   addChild(hero);
   ++report.heroesSent;

@@ -61,7 +61,6 @@ Effect* GameSingleton::PullCachedEffect(const std::string& name, const eng::Vec2
     effect->Revive();
   } else {
     effect = Effect::create(position, name, persistent, blendFunc);
-    if (!effect) return nullptr;
   }
   effect->setPosition(position);
   return effect;

@@ -155,7 +155,6 @@ void HomeScene::RebuildWorld() {
 
 void HomeScene::AddShareButton() {
   auto* share = eng::ui::Button::create("ui/share.png");
-  if (!share) return;
   const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
   share->setName("share");
   share->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
@@ -214,7 +213,6 @@ float HomeScene::AddLevelPanel(float top) {
 
 void HomeScene::AddExpBar(const eng::Vec2& leftMiddle, int exp, int need) {
   expBar = eng::ui::LoadingBar::create("ui/ui_levelbars.png");
-  if (!expBar) return;
   const eng::Size size = expBar->getContentSize();
   expBar->setAnchorPoint(eng::Vec2(0.f, 0.5f));
   expBar->setPosition(leftMiddle);
@@ -308,7 +306,6 @@ void HomeScene::PlaceMapObject(const eng::ValueMap& object) {
     return;
   }
   CollisionBox* wall = CollisionBox::create();
-  if (!wall) return;
   wall->Init(x, y, width, height, false);
   if (name == "back") {
     wall->name = name;
@@ -369,7 +366,6 @@ void HomeScene::SpawnButterflies() {
     const float x = 200.f + Uniform() * 800.f;
     const float y = 160.f + Uniform() * 300.f;
     PlayerCharacter* butterfly = PlayerCharacter::create("butterfly", eng::Vec2(x, y), false, kButterflyScale);
-    if (!butterfly) return;
     butterfly->holdPosition = false;
     butterfly->moveDir = RandomFacing();
     butterfly->schedule([butterfly](float dt) { butterfly->RandomMove(dt); }, 2.f, eng::kRepeatForever, 1.f,
@@ -383,7 +379,6 @@ void HomeScene::SpawnHero(const std::string& id) {
   const float x = 200.f + Uniform() * 800.f;
   const float y = 200.f + Uniform() * 300.f;
   PlayerCharacter* hero = PlayerCharacter::create(Store()->GetHeroActualId(id), eng::Vec2(x, y), false, kHeroScale);
-  if (!hero) return;
   hero->holdPosition = false;
   hero->moveDir = RandomFacing();
   hero->initPlayerUI();

@@ -49,7 +49,6 @@ void PlayerCharacter::FindWeakFriend() {
 
 void PlayerCharacter::initPlayerUI() {
   auto* touchArea = eng::ui::Button::create("ui/skill_bg.png");
-  if (!touchArea) return;
   touchArea->setScale9Enabled(true);
   touchArea->setContentSize(eng::Size(80.f, 80.f));
   touchArea->setAnchorPoint(eng::Vec2(0.5f, 0.5f));

@@ -75,7 +75,6 @@ void BannerTitle(eng::Node* banner, const std::string& locKey) {
   const eng::Size size = banner->getContentSize();
   eng::Label* title = eng::Label::createWithTTF(DataStore::GetInstance()->GetLocText(locKey),
                                                 DataStore::GetInstance()->fontName, kBannerTitleSize);
-  if (!title) return;
   title->enableOutline(eng::Color4B(70, 45, 30, 255), 3);
   title->setPosition(size.width / 2, size.height / 2);
   ShrinkToWidth(title, size.width - 40.f);

@@ -141,7 +141,6 @@ EnemyCharacter* Spawner::Release(const SpawnInfo& info, const eng::Vec2& positio
   GameSingleton* game = GameSingleton::GetInstance();
   if (!game->battleLayer) return nullptr;
   EnemyCharacter* enemy = EnemyCharacter::create(info.name, position, info.level, false, info.scale);
-  if (!enemy) return nullptr;
   enemy->moveSpeed = enemy->baseMoveSpeed = info.speed;
   enemy->baseAttackInterval = enemy->attackInterval;
   enemy->hp = enemy->maxHp = info.hp;

@@ -22,6 +22,7 @@ class Spawner : public eng::Node {
   using SpawnInfo = ::SpawnInfo;
 
   // Asleep until WakeUp; registered in GameSingleton::listSpawner while it lives.
+  // Never null.
   static Spawner* create(const std::string& name, int waveBudget, float delay);
   Spawner();
   ~Spawner() override;

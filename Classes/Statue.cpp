@@ -45,7 +45,6 @@ void Statue::ReleaseBoss() {
   // A boss without a scale from the map is drawn at its normal size.
   float scale = bossScale > 0.f ? bossScale : 1.f;
   EnemyCharacter* boss = EnemyCharacter::create(bossName, getPosition() + offset, bossLevel, false, scale);
-  if (!boss) return;
   ShowEffect("spawn", boss->getPosition(), eng::BlendFunc::ADDITIVE, 0.5f);
   boss->holdPosition = false;
   boss->isBoss = true;

@@ -135,7 +135,6 @@ void StoryScene::AddTalk(const eng::ValueMap& object) {
 void StoryScene::AddPicture(const eng::ValueMap& object) {
   const std::string file = "ui/toon/" + Field(object, "name").asString() + ".png";
   eng::ui::ImageView* picture = eng::ui::ImageView::create(file);
-  if (!picture) return;
   const float width = Field(object, "width").asFloat();
   const float height = Field(object, "height").asFloat();
   picture->setAnchorPoint(eng::Vec2(0.5f, 0.5f));

@@ -289,7 +289,6 @@ void StrategyScene::updateDesc(const std::string&) {
   const Panel* panel = FindPanel(selectedUpgrade);
   if (!panel) return;
   eng::Label* text = eng::Label::createWithTTF(FirstBreak(Loc(selectedUpgrade + "_desc")), Store()->fontName, 18);
-  if (!text) return;
   text->setDimensions(panel->wideDescription ? 1000.f : 600.f, 120.f);
   text->setVerticalAlignment(eng::TextVAlignment::TOP);
   text->setAnchorPoint(eng::Vec2(0.f, 0.f));

@@ -24,6 +24,7 @@ class Label : public Node {
  public:
   // Never null.
   static Label* create() { return ::eng::initialised(new Label()); }
+  // Neither gives null (a font that cannot be opened is logged and draws nothing).
   static Label* createWithTTF(const std::string& text, const std::string& fontFileOrName, float fontSize,
                               const Size& dimensions = Size::ZERO,
                               TextHAlignment hAlignment = TextHAlignment::LEFT,

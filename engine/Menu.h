@@ -21,6 +21,7 @@ class Menu : public Layer {
   static Menu* create(Items... items) {
     return createWithArray(std::vector<MenuItem*>{static_cast<MenuItem*>(items)...});
   }
+  // Never null.
   static Menu* createWithArray(const std::vector<MenuItem*>& items);
   ~Menu() override;
   virtual bool initWithArray(const std::vector<MenuItem*>& items);

@@ -12,6 +12,7 @@ namespace eng {
 // Missing selected or disabled pictures show the normal one.
 class MenuItemImage : public MenuItem {
  public:
+  // Neither gives null: a missing picture is logged and leaves that state empty.
   static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,
                                const ccMenuCallback& callback);
   static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,

@@ -60,7 +60,6 @@ bool PlayGamesPanel::init(const std::string& title, const std::vector<std::strin
 
 void PlayGamesPanel::addText(const std::string& text, float fontSize, float y) {
   eng::Label* label = eng::Label::createWithSystemFont(text, kFont, fontSize);
-  if (!label) return;
   label->setPosition(getContentSize().width / 2, y);
   addChild(label);
 }

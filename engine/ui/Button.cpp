@@ -26,7 +26,6 @@ bool Button::init(const std::string& normalImage, const std::string& selectedIma
   normal_ = createWidgetPicture();
   pressed_ = createWidgetPicture();
   disabled_ = createWidgetPicture();
-  if (!normal_ || !pressed_ || !disabled_) return false;
   ignoreContentAdaptWithSize(true);
   loadTextures(normalImage, selectedImage, disableImage, texType);
   setTouchEnabled(true);

@@ -19,6 +19,7 @@ class Button : public Widget {
  public:
   static constexpr float kHoverGrowth = 0.05f;
 
+  // Neither gives null: missing pictures are logged and leave the button empty.
   static Button* create();
   static Button* create(const std::string& normalImage, const std::string& selectedImage = "",
                         const std::string& disableImage = "", TextureResType texType = TextureResType::LOCAL);

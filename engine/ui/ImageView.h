@@ -13,7 +13,7 @@ namespace ui {
 
 class ImageView : public Widget {
  public:
-  // Never null.
+  // None of these gives null: a missing picture is logged and leaves it empty.
   static ImageView* create() { return ::eng::initialised(new ImageView()); }
   static ImageView* create(const std::string& imageFileName, TextureResType texType = TextureResType::LOCAL);
   bool init() override;

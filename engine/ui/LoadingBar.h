@@ -16,7 +16,7 @@ class LoadingBar : public Widget {
   // LEFT fills from the left edge (the default), RIGHT from the right.
   enum class Direction { LEFT, RIGHT };
 
-  // Never null.
+  // None of these gives null: a missing picture is logged and leaves it empty.
   static LoadingBar* create() { return ::eng::initialised(new LoadingBar()); }
   static LoadingBar* create(const std::string& textureName, float percentage = 0.f);
   static LoadingBar* create(const std::string& textureName, TextureResType texType, float percentage = 0.f);

@@ -13,6 +13,7 @@ namespace ui {
 
 class Text : public Widget {
  public:
+  // Neither gives null.
   static Text* create();
   static Text* create(const std::string& text, const std::string& fontName, float fontSize);
   bool init() override;
