@@ -20,7 +20,6 @@ Texture2D* TextureCache::addImage(const std::string& contentPath) {
   Texture2D* texture = Texture2D::createWithSurface(surface, contentPath);
   SDL_FreeSurface(surface);
   if (!texture) return nullptr;
-  texture->retain();
   textures_[contentPath] = texture;
   return texture;
 }
@@ -34,7 +33,6 @@ void TextureCache::removeTexture(Texture2D* texture) {
   for (auto it = textures_.begin(); it != textures_.end(); ++it) {
     if (it->second == texture) {
       textures_.erase(it);
-      texture->release();
       return;
     }
   }
@@ -43,15 +41,12 @@ void TextureCache::removeTexture(Texture2D* texture) {
 void TextureCache::removeTextureForKey(const std::string& contentPath) {
   auto found = textures_.find(contentPath);
   if (found == textures_.end()) return;
-  Texture2D* texture = found->second;
   textures_.erase(found);
-  texture->release();
 }
 
 void TextureCache::removeUnusedTextures() {
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second->getReferenceCount() == 1) {
-      it->second->release();
       it = textures_.erase(it);
     } else {
       ++it;
@@ -60,9 +55,9 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
-  std::unordered_map<std::string, Texture2D*> all;
+  // Swapped out first: a texture going must not find itself still in the cache.
+  std::unordered_map<std::string, RefPtr<Texture2D>> all;
   all.swap(textures_);
-  for (auto& entry : all) entry.second->release();
 }
 
 }  // namespace eng
