@@ -141,10 +141,12 @@ class Node : public Ref {
 
   // Timers named by a key; scheduling a key again replaces that timer. repeat counts extra runs
   // (0 = once, kRepeatForever = until stopped); delay is the wait before the first run.
-  // A callback scheduled on a node may capture that node (or what the node owns) as a raw
-  // pointer: the node's destructor unschedules it, so it never runs after the node is gone. The
-  // same holds for actions the node runs and for listeners of its own widgets. Anything else a
-  // callback reaches (another scene, a sibling, a singleton's object) goes through a Handle.
+  // A callback kept by a node (its timers, its actions, its own listeners) may capture that node,
+  // or what the node owns, as a raw pointer: the node's destructor unschedules and drops them, so
+  // they never run after it is gone. They also run only while the node is in the running scene,
+  // so a screen's buttons on the screen's own UI layer may capture the screen. Anything else a
+  // callback reaches (an object that can leave on its own, another node's timer) goes through a
+  // Handle.
   void schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat,
                 float delay, const std::string& key);
   void schedule(const std::function<void(float)>& callback, float interval, const std::string& key);
