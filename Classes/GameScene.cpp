@@ -392,7 +392,8 @@ void GameScene::onTouchEnded(eng::Touch* touch) {
 
 void GameScene::GatherPlayer(const eng::Vec2& screenPosition) {
   const eng::Vec2 layerPosition = screenPosition - getPosition();
-  if (auto* flag = eng::SkeletonAnimation::createWithJsonFile("effect/flag/flag.json", "effect/flag/flag.atlas", 1.f); flag->isLoaded()) {
+  if (auto* flag = eng::SkeletonAnimation::createWithJsonFile("effect/flag/flag.json", "effect/flag/flag.atlas", 1.f);
+      flag->isLoaded()) {
     flag->setAnimation(0, "idle", true);
     flag->setPosition(layerPosition);
     flag->runAction(eng::Sequence::create(eng::DelayTime::create(0.2f), eng::RemoveSelf::create()));

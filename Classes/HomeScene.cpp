@@ -412,7 +412,8 @@ void HomeScene::update(float dt) { GameSingleton::GetInstance()->StepPhysics(dt)
 
 void HomeScene::GatherPlayer(const eng::Vec2& location) {
   const eng::Vec2 onBase(location.x - getPositionX(), location.y);
-  if (auto* flag = eng::SkeletonAnimation::createWithJsonFile("effect/flag/flag.json", "effect/flag/flag.atlas", 1.f); flag->isLoaded()) {
+  if (auto* flag = eng::SkeletonAnimation::createWithJsonFile("effect/flag/flag.json", "effect/flag/flag.atlas", 1.f);
+      flag->isLoaded()) {
     flag->setName("flag");
     flag->setAnimation(0, "idle", true);
     flag->setPosition(onBase);

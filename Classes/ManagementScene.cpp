@@ -84,7 +84,8 @@ eng::SkeletonAnimation* CreateFigure(const std::string& id, float loadScale) {
   const std::string sprite = EntryText(id, "sprite");
   if (sprite.empty()) return nullptr;
   const std::string path = "chars/" + sprite + "/" + sprite;
-  eng::SkeletonAnimation* figure = eng::SkeletonAnimation::createWithJsonFile(path + ".json", path + ".atlas", loadScale);
+  eng::SkeletonAnimation* figure =
+      eng::SkeletonAnimation::createWithJsonFile(path + ".json", path + ".atlas", loadScale);
   return figure->isLoaded() ? figure : nullptr;
 }
 

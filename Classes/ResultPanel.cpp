@@ -179,7 +179,8 @@ void ResultPanel::AddDefeatButtons(GameScene& scene, const Panel& panel) {
 void ResultPanel::ShowPortraits(eng::Node* ui, const std::string& heroLook, const std::string& enemyWizard, bool won) {
   if (!ui) return;
   const std::string hero = "chars/" + heroLook + "_big/" + heroLook + "_big";
-  if (auto* portrait = eng::SkeletonAnimation::createWithJsonFile(hero + ".json", hero + ".atlas", 1.f); portrait->isLoaded()) {
+  if (auto* portrait = eng::SkeletonAnimation::createWithJsonFile(hero + ".json", hero + ".atlas", 1.f);
+      portrait->isLoaded()) {
     portrait->setAnimation(0, won ? "idle" : "sad", true);
     portrait->setPosition(200.f, -200.f);
     portrait->setScaleX(-1.f);
@@ -187,7 +188,8 @@ void ResultPanel::ShowPortraits(eng::Node* ui, const std::string& heroLook, cons
   }
   const std::string look = enemyWizard + "_big";
   const std::string enemy = "chars/" + look + "/" + look;
-  if (auto* portrait = eng::SkeletonAnimation::createWithJsonFile(enemy + ".json", enemy + ".atlas", 1.f); portrait->isLoaded()) {
+  if (auto* portrait = eng::SkeletonAnimation::createWithJsonFile(enemy + ".json", enemy + ".atlas", 1.f);
+      portrait->isLoaded()) {
     portrait->setAnimation(0, won ? "sad" : "idle", true);
     portrait->setPosition(1100.f, -200.f);
     ui->addChild(portrait, kPortraitDepth);

@@ -60,7 +60,8 @@ Vec2 cardinalSplineAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2
 // ---- CardinalSplineTo
 
 CardinalSplineTo* CardinalSplineTo::create(float duration, PointArray* points, float tension) {
-  return initialised(new CardinalSplineTo(), [&](CardinalSplineTo& spline) { return spline.initWithPoints(duration, points, tension); });
+  return initialised(new CardinalSplineTo(),
+                     [&](CardinalSplineTo& spline) { return spline.initWithPoints(duration, points, tension); });
 }
 
 bool CardinalSplineTo::initWithPoints(float duration, PointArray* points, float tension) {
@@ -111,7 +112,8 @@ void CardinalSplineTo::place(const Vec2& point) {
 // ---- CardinalSplineBy
 
 CardinalSplineBy* CardinalSplineBy::create(float duration, PointArray* points, float tension) {
-  return initialised(new CardinalSplineBy(), [&](CardinalSplineBy& spline) { return spline.initWithPoints(duration, points, tension); });
+  return initialised(new CardinalSplineBy(),
+                     [&](CardinalSplineBy& spline) { return spline.initWithPoints(duration, points, tension); });
 }
 
 CardinalSplineBy* CardinalSplineBy::clone() const { return create(duration_, points_->clone(), tension_); }
@@ -138,14 +140,16 @@ void CardinalSplineBy::place(const Vec2& point) { CardinalSplineTo::place(point 
 // ---- Catmull-Rom
 
 CatmullRomTo* CatmullRomTo::create(float duration, PointArray* points) {
-  return initialised(new CatmullRomTo(), [&](CatmullRomTo& spline) { return spline.initWithPoints(duration, points, kCatmullRomTension); });
+  return initialised(new CatmullRomTo(),
+                     [&](CatmullRomTo& spline) { return spline.initWithPoints(duration, points, kCatmullRomTension); });
 }
 
 CatmullRomTo* CatmullRomTo::clone() const { return create(duration_, points_->clone()); }
 CatmullRomTo* CatmullRomTo::reverse() const { return create(duration_, points_->reverse()); }
 
 CatmullRomBy* CatmullRomBy::create(float duration, PointArray* points) {
-  return initialised(new CatmullRomBy(), [&](CatmullRomBy& spline) { return spline.initWithPoints(duration, points, kCatmullRomTension); });
+  return initialised(new CatmullRomBy(),
+                     [&](CatmullRomBy& spline) { return spline.initWithPoints(duration, points, kCatmullRomTension); });
 }
 
 CatmullRomBy* CatmullRomBy::clone() const { return create(duration_, points_->clone()); }

@@ -70,7 +70,9 @@ void Show::update(float t) {
   if (target_) target_->setVisible(true);
 }
 
-ToggleVisibility* ToggleVisibility::create() { return initialised(new ToggleVisibility(), [](ToggleVisibility&) { return true; }); }
+ToggleVisibility* ToggleVisibility::create() {
+  return initialised(new ToggleVisibility(), [](ToggleVisibility&) { return true; });
+}
 ToggleVisibility* ToggleVisibility::clone() const { return create(); }
 
 void ToggleVisibility::update(float t) {
