@@ -8,11 +8,11 @@
 #include "EnemyCharacter.h"
 #include "GameScene.h"
 #include "GameSingleton.h"
-#include "NewAutoreleased.h"
 #include "PlayerCharacter.h"
 #include "Spawner.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Ref.h"
 #include "engine/ui/Button.h"
 
 namespace {
@@ -61,8 +61,7 @@ bool WizardHasTarget(const Character* wizard) {
 }  // namespace
 
 Autopilot* Autopilot::create(GameScene* scene) {
-  Autopilot* pilot = NewAutoreleased<Autopilot>();
-  if (!pilot) return nullptr;
+  Autopilot* pilot = eng::initialised(new Autopilot());
   pilot->scene_ = scene;
   pilot->setName("autopilot");
   pilot->schedule([pilot](float dt) { pilot->Think(dt); }, kThinkSeconds, "autopilot");

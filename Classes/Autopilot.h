@@ -19,6 +19,7 @@ class Autopilot : public eng::Node {
   static constexpr float kCriticalHealth = 0.35f;
 
   // A child of the battle scene; it looks at the battle every kThinkSeconds of battle time.
+  // Never null.
   static Autopilot* create(GameScene* scene);
   void Think(float dt);
 

@@ -69,7 +69,7 @@ eng::ui::Button* Button(GameScene& scene, eng::Node* parent, const std::string& 
 eng::SkeletonAnimation* Glow(eng::Node* parent, float scale) {
   auto* glow = eng::SkeletonAnimation::createWithJsonFile("effect/skill_ready/skill_ready.json",
                                                          "effect/skill_ready/skill_ready.atlas", 1.f);
-  if (!glow) return nullptr;
+  if (!glow->isLoaded()) return nullptr;
   glow->setAnimation(0, "idle", true);
   glow->setBlendFunc(eng::BlendFunc::ADDITIVE);
   glow->setScale(scale);

@@ -8,6 +8,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/RefPtr.h"
 #include "engine/ScreenCapture.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
@@ -93,12 +94,10 @@ host::FacebookShareInfo LinkShare(const char* titleKey) {
 }  // namespace
 
 void BattleShare::Capture(GameScene& scene) {
-  // The scene may be gone by the time the frame is written; it stays alive until then.
-  scene.retain();
+  // The scene may be left by the time the frame is written; it stays alive until then.
   eng::captureScreen(
-      [&scene](bool succeeded, const std::string& path) {
-        if (scene.isRunning()) scene.afterCaptured(succeeded, path);
-        scene.release();
+      [scene = eng::RefPtr<GameScene>(&scene)](bool succeeded, const std::string& path) {
+        if (scene->isRunning()) scene->afterCaptured(succeeded, path);
       },
       kCaptureFile);
 }

@@ -81,13 +81,9 @@ Character::~Character() {
   auto& characters = game->listCharacter;
   characters.erase(std::remove(characters.begin(), characters.end(), this), characters.end());
   stopBeamSound();
-  if (dustEffect) {
-    // After the engine is torn down there is no pool to go back to.
-    if (eng::Director::hasInstance()) dustEffect->gotoPool();
-    dustEffect->release();
-    dustEffect = nullptr;
-  }
-  if (game->playerWizard == this) game->playerWizard = nullptr;
+  // After the engine is torn down there is no pool to go back to.
+  if (dustEffect && eng::Director::hasInstance()) dustEffect->gotoPool();
+  dustEffect = nullptr;
   pendingTargets.clear();
 }
 
@@ -424,8 +420,6 @@ void Character::initUI(float) {
       dust->followId = id;
       dust->followOffset = eng::Vec2(0.f, -50.f);
       game->battleLayer->addChild(dust);
-      // Held until this character returns it, whatever happens to the layer first.
-      dust->retain();
       dustEffect = dust;
     }
   }

@@ -10,6 +10,7 @@
 #include "CharacterInfo.h"
 #include "GameObject.h"
 #include "ProjectileKind.h"
+#include "engine/RefPtr.h"
 
 namespace eng {
 class Label;
@@ -105,7 +106,8 @@ class Character : public GameObject {
   bool isPlayer = false;
   bool animLock = false;
   bool noShadow = false;
-  Effect* dustEffect = nullptr;
+  // Held until this character returns it, whatever happens to the layer first.
+  eng::RefPtr<Effect> dustEffect;
   unsigned beamSoundId = 0;
   bool stunned = false;
   bool rooted = false;

@@ -3,10 +3,10 @@
 #include <algorithm>  // find in the box list
 
 #include "GameSingleton.h"
-#include "NewAutoreleased.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 
-CollisionBox* CollisionBox::create() { return NewAutoreleased<CollisionBox>(); }
+CollisionBox* CollisionBox::create() { return eng::initialised(new CollisionBox()); }
 
 CollisionBox::CollisionBox() { GameSingleton::GetInstance()->listCollisionBox.push_back(this); }
 

@@ -7,6 +7,7 @@
 
 class CollisionBox : public GameObject {
  public:
+  // Never null.
   static CollisionBox* create();
   ~CollisionBox() override;
 

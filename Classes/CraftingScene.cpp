@@ -4,13 +4,13 @@
 
 #include "ButtonTap.h"
 #include "DataStore.h"
-#include "NewAutoreleased.h"
 #include "SceneFlow.h"
 #include "SceneWithLayer.h"
 #include "ScreenFurniture.h"
 #include "TableField.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -94,7 +94,7 @@ void OnTap(eng::ui::Widget* widget, std::function<void()> action) {
 
 eng::Scene* CraftingScene::createScene() { return SceneWithLayer<CraftingScene>(); }
 
-CraftingScene* CraftingScene::create() { return NewAutoreleased<CraftingScene>(); }
+CraftingScene* CraftingScene::create() { return eng::initialised(new CraftingScene()); }
 
 bool CraftingScene::init() {
   if (!eng::Layer::init()) return false;

@@ -21,6 +21,7 @@ class ScrollView;
 
 class CraftingScene : public eng::Layer {
  public:
+  // Neither gives null.
   static eng::Scene* createScene();
   static CraftingScene* create();
   bool init() override;

@@ -1,12 +1,12 @@
 #include "CreditScene.h"
 
 #include "DataStore.h"
-#include "NewAutoreleased.h"
 #include "SceneFlow.h"
 #include "SceneWithLayer.h"
 #include "ScreenFurniture.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "platform/AnalyticsService.h"
 
@@ -36,7 +36,7 @@ const eng::Color4B kTextEdge(58, 42, 74, 255);
 
 eng::Scene* CreditScene::createScene() { return SceneWithLayer<CreditScene>(); }
 
-CreditScene* CreditScene::create() { return NewAutoreleased<CreditScene>(); }
+CreditScene* CreditScene::create() { return eng::initialised(new CreditScene()); }
 
 bool CreditScene::init() {
   if (!eng::Layer::init()) return false;

@@ -12,6 +12,7 @@ class Scene;
 
 class CreditScene : public eng::Layer {
  public:
+  // Neither gives null.
   static eng::Scene* createScene();
   static CreditScene* create();
   bool init() override;

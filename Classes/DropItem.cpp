@@ -7,12 +7,12 @@
 #include "DataStore.h"
 #include "Effect.h"
 #include "GameSingleton.h"
-#include "NewAutoreleased.h"
 #include "PlayerCharacter.h"
 #include "TableField.h"
 #include "engine/ActionCatmullRom.h"
 #include "engine/ActionInterval.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 
 namespace {
 
@@ -26,8 +26,7 @@ constexpr float kCreditDelay = 0.3f;
 }  // namespace
 
 DropItem* DropItem::create(const eng::Vec2& position, EType type, int amount) {
-  DropItem* item = NewAutoreleased<DropItem>();
-  if (!item) return nullptr;
+  DropItem* item = eng::initialised(new DropItem());
   item->amount = amount > 0 ? amount : 1;
   item->dropType = type;
   item->InitPhysics(position);

@@ -28,6 +28,7 @@ class DropItem : public GameObject {
   };
 
   // Not yet in any layer: the caller adds it to the battle layer. amount (gold) is at least 1.
+  // Never null.
   static DropItem* create(const eng::Vec2& position, EType type, int amount);
   DropItem();
   ~DropItem() override;

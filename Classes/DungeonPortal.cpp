@@ -74,7 +74,8 @@ void DungeonPortal::AddPicture(eng::Node* homeLayer, const rapidjson::Value& ent
   const std::string spine = Text(entry, "spine", "");
   const std::string base = "effect/" + spine + "/" + spine;
   portal_ = eng::SkeletonAnimation::createWithJsonFile(base + ".json", base + ".atlas", kCreateScale);
-  if (!portal_) {
+  if (!portal_->isLoaded()) {
+    portal_ = nullptr;
     eng::logWarn("home base: dungeon \"%s\" has no portal picture %s.json", id_.c_str(), base.c_str());
     return;
   }
@@ -97,7 +98,6 @@ void DungeonPortal::AddLabel(const rapidjson::Value& entry) {
   if (!portal_) return;
   label_ = eng::Label::createWithTTF(Caption(id_, entry, open_), DataStore::GetInstance()->fontName, kLabelSize,
                                      eng::Size::ZERO, eng::TextHAlignment::CENTER);
-  if (!label_) return;
   label_->setScale(kLabelScale);
   label_->enableOutline(eng::Color4B(15, 15, 15, 15));
   label_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
@@ -108,7 +108,6 @@ void DungeonPortal::AddLabel(const rapidjson::Value& entry) {
 void DungeonPortal::AddButton(eng::Node* homeLayer, eng::Node* noticeLayer, const eng::Vec2& at,
                               std::function<void(const std::string&)> onEnter) {
   button_ = eng::ui::Button::create("ui/skill_bg.png");
-  if (!button_) return;
   button_->setScale9Enabled(true);
   button_->setContentSize(eng::Size(kButtonSide, kButtonSide));
   button_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));

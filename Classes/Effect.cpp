@@ -2,16 +2,15 @@
 
 #include "GameObject.h"
 #include "GameSingleton.h"
-#include "NewAutoreleased.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 
 Effect::Effect() = default;
 
 Effect* Effect::create(const eng::Vec2& position, const std::string& name, bool persistent,
                        const eng::BlendFunc& blend) {
-  Effect* effect = NewAutoreleased<Effect>();
-  if (!effect) return nullptr;
+  Effect* effect = eng::initialised(new Effect());
   effect->blendFunc = blend;
   effect->effectName = name;
   effect->InitSprite(persistent);
@@ -24,7 +23,8 @@ void Effect::InitSprite(bool persistent) {
   persistent_ = persistent;
   std::string path = "effect/" + effectName + "/" + effectName;
   effectSkeleton = eng::SkeletonAnimation::createWithJsonFile(path + ".json", path + ".atlas", 1.5f);
-  if (!effectSkeleton) {
+  if (!effectSkeleton->isLoaded()) {
+    effectSkeleton = nullptr;
     eng::logError("%s.json: the effect skeleton did not load", path.c_str());
     return;
   }

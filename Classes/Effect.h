@@ -13,6 +13,7 @@ class SkeletonAnimation;
 class Effect : public eng::Sprite {
  public:
   // Normally reached through GameSingleton::PullCachedEffect.
+  // Never null.
   static Effect* create(const eng::Vec2& position, const std::string& name, bool persistent,
                         const eng::BlendFunc& blendFunc);
   Effect();

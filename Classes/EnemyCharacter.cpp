@@ -7,14 +7,13 @@
 #include "BattleSceneHooks.h"
 #include "DataStore.h"
 #include "GameSingleton.h"
-#include "NewAutoreleased.h"
 #include "engine/AudioEngine.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 
 EnemyCharacter* EnemyCharacter::create(const std::string& name, const eng::Vec2& position, int level, bool pass,
                                        float scale) {
-  EnemyCharacter* character = NewAutoreleased<EnemyCharacter>();
-  if (!character) return nullptr;
+  EnemyCharacter* character = eng::initialised(new EnemyCharacter());
   character->Setup(name, position, level, pass ? CAT_ENEMY_PASS : CAT_ENEMY, scale);
   return character;
 }
@@ -28,7 +27,6 @@ EnemyCharacter::~EnemyCharacter() {
   GameSingleton* game = GameSingleton::GetInstance();
   auto& enemies = game->listEnemy;
   enemies.erase(std::remove(enemies.begin(), enemies.end(), this), enemies.end());
-  if (game->enemyWizard == this) game->enemyWizard = nullptr;
 }
 
 void EnemyCharacter::Setup(const std::string& characterName, const eng::Vec2& position, int characterLevel,

@@ -7,6 +7,7 @@
 class EnemyCharacter : public Character {
  public:
   // Not yet in any layer: the caller adds it to the battle layer.
+  // Never null.
   static EnemyCharacter* create(const std::string& name, const eng::Vec2& position, int level, bool pass, float scale);
   EnemyCharacter();
   ~EnemyCharacter() override;

@@ -30,7 +30,6 @@ eng::Label* ShowFloatingMessage(eng::Node* parent, const std::string& text, floa
   if (!parent) return nullptr;
   eng::Label* label = eng::Label::createWithTTF(text, DataStore::GetInstance()->fontName, fontSize, eng::Size::ZERO,
                                                 eng::TextHAlignment::CENTER);
-  if (!label) return nullptr;
   label->enableOutline(eng::Color4B::BLACK, 1);
   label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
   label->setPosition(position);

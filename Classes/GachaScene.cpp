@@ -7,7 +7,6 @@
 #include "Effect.h"
 #include "GameSharing.h"
 #include "GameSingleton.h"
-#include "NewAutoreleased.h"
 #include "SceneFlow.h"
 #include "SceneWithLayer.h"
 #include "TableField.h"
@@ -16,6 +15,7 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Button.h"
@@ -51,7 +51,7 @@ std::string Loc(const std::string& key) { return DataStore::GetInstance()->GetLo
 // A reveal skeleton at the game's load scale, then shown at the size the reveal wants.
 eng::SkeletonAnimation* RevealSkeleton(const std::string& path, float scale) {
   eng::SkeletonAnimation* skeleton = eng::SkeletonAnimation::createWithJsonFile(path + ".json", path + ".atlas", 1.5f);
-  if (!skeleton) return nullptr;
+  if (!skeleton->isLoaded()) return nullptr;
   skeleton->setScale(scale);
   return skeleton;
 }
@@ -60,7 +60,7 @@ eng::SkeletonAnimation* RevealSkeleton(const std::string& path, float scale) {
 
 eng::Scene* GachaScene::createScene() { return SceneWithLayer<GachaScene>(); }
 
-GachaScene* GachaScene::create() { return NewAutoreleased<GachaScene>(); }
+GachaScene* GachaScene::create() { return eng::initialised(new GachaScene()); }
 
 bool GachaScene::init() {
   if (!eng::Layer::init()) return false;

@@ -20,6 +20,7 @@ class ScrollView;
 
 class GachaScene : public eng::Layer {
  public:
+  // Neither gives null.
   static eng::Scene* createScene();
   static GachaScene* create();
   bool init() override;

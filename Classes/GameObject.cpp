@@ -4,9 +4,9 @@
 
 #include "DataStore.h"
 #include "GameSingleton.h"
-#include "NewAutoreleased.h"
 #include "TableField.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 
 namespace {
@@ -73,7 +73,7 @@ b2Filter CharacterFilter(CollisionCategory category, bool flying) {
 
 }  // namespace
 
-GameObject* GameObject::create() { return NewAutoreleased<GameObject>(); }
+GameObject* GameObject::create() { return eng::initialised(new GameObject()); }
 
 GameObject::GameObject() : id(++idCounter) { mapGameObj.emplace(id, this); }
 
@@ -186,8 +186,9 @@ void GameObject::InitPhysics(const eng::Vec2& position, CollisionCategory catego
 
 eng::SkeletonAnimation* GameObject::LoadSkeleton(const std::string& path, float scale) {
   eng::SkeletonAnimation* loaded = eng::SkeletonAnimation::createWithJsonFile(path + ".json", path + ".atlas", scale);
-  if (!loaded) eng::logError("%s.json: the skeleton did not load", path.c_str());
-  return loaded;
+  if (loaded->isLoaded()) return loaded;
+  eng::logError("%s.json: the skeleton did not load", path.c_str());
+  return nullptr;
 }
 
 void GameObject::PreloadSkeleton(const std::string& characterName) {

@@ -20,6 +20,7 @@ class SkeletonAnimation;
 
 class GameObject : public eng::PhysicsSprite {
  public:
+  // Never null.
   static GameObject* create();
   ~GameObject() override;
 

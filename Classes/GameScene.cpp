@@ -21,7 +21,6 @@
 #include "Level.h"
 #include "Level2.h"
 #include "MsgDlg.h"
-#include "NewAutoreleased.h"
 #include "PlayerCharacter.h"
 #include "Roster.h"
 #include "SceneFlow.h"
@@ -36,6 +35,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/TextureCache.h"
@@ -94,17 +94,11 @@ eng::Scene* GameScene::createScene() {
   return scene;
 }
 
-GameScene* GameScene::create() { return NewAutoreleased<GameScene>(); }
+GameScene* GameScene::create() { return eng::initialised(new GameScene()); }
 
 GameScene::GameScene() = default;
 
-GameScene::~GameScene() {
-  // The singleton must not keep pointing at a scene that is gone.
-  GameSingleton* game = GameSingleton::GetInstance();
-  if (game->battleLayer == this) game->battleLayer = nullptr;
-  if (game->uiLayer == uiLayer_) game->uiLayer = nullptr;
-  if (game->curLevel && game->curLevel == GetLevel()) game->curLevel = nullptr;
-}
+GameScene::~GameScene() = default;
 
 bool GameScene::init() {
   if (!eng::Layer::init()) return false;
@@ -348,7 +342,6 @@ void GameScene::MoveWizards(float) {
 
 void GameScene::SendHero(const std::string& heroId, const eng::Vec2& layerPosition) {
   PlayerCharacter* hero = PlayerCharacter::create(heroId, layerPosition, false, 1.f);
-  if (!hero) return;
   hero->holdPosition = false;
   addChild(hero);
   ++report.heroesSent;
@@ -424,7 +417,8 @@ void GameScene::onTouchEnded(eng::Touch* touch) {
 
 void GameScene::GatherPlayer(const eng::Vec2& screenPosition) {
   const eng::Vec2 layerPosition = screenPosition - getPosition();
-  if (auto* flag = eng::SkeletonAnimation::createWithJsonFile("effect/flag/flag.json", "effect/flag/flag.atlas", 1.f)) {
+  if (auto* flag = eng::SkeletonAnimation::createWithJsonFile("effect/flag/flag.json", "effect/flag/flag.atlas", 1.f);
+      flag->isLoaded()) {
     flag->setAnimation(0, "idle", true);
     flag->setPosition(layerPosition);
     flag->runAction(eng::Sequence::create(eng::DelayTime::create(0.2f), eng::RemoveSelf::create()));
@@ -491,14 +485,9 @@ void GameScene::toggleAutoBattleCallback(eng::Ref*, TouchType type) {
 
 void GameScene::menuBackCallback(eng::Ref*, TouchType type) {
   if (!TapEnded(type)) return;
-  auto* dialog = new (std::nothrow) MsgDlg();
+  MsgDlg* dialog = MsgDlg::create("ui/ui_game_end.png", DataStore::GetInstance()->GetLocText("ask_quit"),
+                                  eng::ui::Widget::TextureResType::LOCAL);
   if (!dialog) return;
-  if (!dialog->init("ui/ui_game_end.png", DataStore::GetInstance()->GetLocText("ask_quit"),
-                    eng::ui::Widget::TextureResType::LOCAL)) {
-    delete dialog;
-    return;
-  }
-  dialog->autorelease();
   dialog->owner = this;
   dialog->yesButton->addTouchEventListener([this, dialog](eng::Ref*, TouchType t) {
     if (!TapEnded(t)) return;

@@ -56,6 +56,7 @@ class GameScene : public eng::Layer, public BattleSceneHooks {
   void TellFinalReport();
 
   // A new scene with a new battle: set up, controls laid out, battle music playing.
+  // Neither gives null.
   static eng::Scene* createScene();
   static GameScene* create();
   GameScene();

@@ -5,8 +5,10 @@
 #include "ContactListener.h"
 #include "DamageNumberPool.h"
 #include "DropItem.h"
+#include "EnemyCharacter.h"
 #include "Effect.h"
 #include "GameObject.h"
+#include "Level.h"
 #include "PlayerCharacter.h"
 #include "engine/Log.h"
 
@@ -75,14 +77,14 @@ Effect* GameSingleton::PullCachedEffect(const std::string& name, const eng::Vec2
   auto it = mapEffectCache.lower_bound(name);
   if (it != mapEffectCache.end() && it->first == name) {
     effect = it->second;
-    mapEffectCache.erase(it);
-    // The pool's reference goes with it, to the end of the frame, as a new effect's would: the
-    // caller's layer keeps it from then on, and an effect that is never pooled again is freed.
+    // The effect leaves as a new one would from create(): held by the frame's pool until the
+    // caller's layer keeps it, and freed if it is never pooled again.
+    effect->retain();
     effect->autorelease();
+    mapEffectCache.erase(it);
     effect->Revive();
   } else {
     effect = Effect::create(position, name, persistent, blendFunc);
-    if (!effect) return nullptr;
   }
   effect->setPosition(position);
   return effect;
@@ -91,15 +93,14 @@ Effect* GameSingleton::PullCachedEffect(const std::string& name, const eng::Vec2
 void GameSingleton::ReCacheEffect(Effect* effect) {
   // The pool holds one reference of its own while the effect waits in it, whoever else holds it,
   // so leaving the layer never frees it.
-  effect->retain();
   effect->setPosition(eng::Vec2(-100000000.f, 0.f));
   mapEffectCache.emplace_hint(mapEffectCache.upper_bound(effect->effectName), effect->effectName, effect);
 }
 
 void GameSingleton::ReleaseEffectCache() {
-  std::multimap<std::string, Effect*> pooled;
+  // Swapped out first: a freed effect must not find itself still in the pool.
+  std::multimap<std::string, eng::RefPtr<Effect>> pooled;
   pooled.swap(mapEffectCache);
-  for (auto& [effectName, effect] : pooled) effect->release();
   DamageNumberPool::Get().Clear();
 }
 

@@ -11,6 +11,8 @@
 #include <box2d/box2d.h>  // the physics world
 
 #include "RespawnRecord.h"
+#include "engine/Handle.h"
+#include "engine/RefPtr.h"
 #include "engine/Types.h"
 
 namespace eng {
@@ -72,9 +74,11 @@ class GameSingleton {
   float spawnAreaY = 160.f;
   float spawnAreaHeight = 352.f;
   float spawnAreaWidth = 450.f;
-  Level* curLevel = nullptr;
-  eng::Node* battleLayer = nullptr;
-  eng::Node* uiLayer = nullptr;
+  // The running battle's objects, or whatever screen holds them; each handle is empty once its
+  // object is gone, so no screen has to clear it on the way out.
+  eng::Handle<Level> curLevel;
+  eng::Handle<eng::Node> battleLayer;
+  eng::Handle<eng::Node> uiLayer;
   bool uiDirty = false;
   bool combatStarted = false;
   float meteoCharge = 0.f;
@@ -97,13 +101,13 @@ class GameSingleton {
   std::vector<std::string> infiniteArcher;
   std::vector<std::string> infiniteWizard;
   std::string infiniteId;
-  std::multimap<std::string, Effect*> mapEffectCache;
+  std::multimap<std::string, eng::RefPtr<Effect>> mapEffectCache;
   eng::Size mapSize;
   bool autoBattle = false;
   bool teamLevelUp = false;
   bool hardModeStarted = false;
-  Character* playerWizard = nullptr;
-  EnemyCharacter* enemyWizard = nullptr;
+  eng::Handle<Character> playerWizard;
+  eng::Handle<EnemyCharacter> enemyWizard;
   std::string bgmName;
   std::string storyId;
   bool autoStartStage = false;

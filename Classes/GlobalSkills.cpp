@@ -103,7 +103,6 @@ void GlobalSkills::FireFireball(GameScene& scene, int shot) {
   if (game->isInfiniteMode && game->playerWizard) x += game->playerWizard->getPositionX() - 300.f;
   Projectile* fireball = Projectile::create(true, eng::Vec2(x - 1000.f, 1500.f), -1, -1, "fireball",
                                             DataStore::GetInstance()->GetMeteoDamage(), kFireballSpeed);
-  if (!fireball) return;
   const float aimX = x + static_cast<float>(drand48() - 0.1) * 300.f;
   const float aimY = 250.f + static_cast<float>(drand48() - 0.5) * 300.f;
   fireball->lastTargetPos = b2Vec2(aimX / kPixelsPerMetre, aimY / kPixelsPerMetre);

@@ -2,7 +2,6 @@
 
 #include "DataStore.h"
 #include "GameSingleton.h"
-#include "NewAutoreleased.h"
 #include "SceneFlow.h"
 #include "SceneWithLayer.h"
 #include "ScreenFurniture.h"
@@ -15,6 +14,7 @@
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemImage.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Button.h"
@@ -46,7 +46,7 @@ eng::ui::Button* AddButton(eng::Node* parent, const std::string& picture, const 
 void AddSkeleton(eng::Node* parent, const std::string& base, const std::string& animation, const eng::Vec2& at,
                  int depth) {
   auto* skeleton = eng::SkeletonAnimation::createWithJsonFile(base + ".json", base + ".atlas");
-  if (!skeleton) return;  // the loader names the file
+  if (!skeleton->isLoaded()) return;  // the loader names the file
   skeleton->setBlendFunc(eng::BlendFunc::ALPHA_PREMULTIPLIED);
   skeleton->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
   skeleton->setPosition(at);
@@ -58,7 +58,7 @@ void AddSkeleton(eng::Node* parent, const std::string& base, const std::string& 
 
 eng::Scene* HelloWorld::createScene() { return SceneWithLayer<HelloWorld>(); }
 
-HelloWorld* HelloWorld::create() { return NewAutoreleased<HelloWorld>(); }
+HelloWorld* HelloWorld::create() { return eng::initialised(new HelloWorld()); }
 
 bool HelloWorld::init() {
   if (!eng::Layer::init()) return false;

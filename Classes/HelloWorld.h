@@ -15,6 +15,7 @@ class Scene;
 
 class HelloWorld : public eng::Layer {
  public:
+  // Neither gives null.
   static eng::Scene* createScene();
   static HelloWorld* create();
   bool init() override;

@@ -11,7 +11,6 @@
 #include "GameSingleton.h"
 #include "LeaderboardChoicePanel.h"
 #include "MsgDlg.h"
-#include "NewAutoreleased.h"
 #include "NoticePanel.h"
 #include "PlayerCharacter.h"
 #include "ScreenFurniture.h"
@@ -29,6 +28,7 @@
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemImage.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/Sprite.h"
@@ -96,13 +96,10 @@ eng::Scene* HomeScene::createScene() {
   return scene;
 }
 
-HomeScene* HomeScene::create() { return NewAutoreleased<HomeScene>(); }
+HomeScene* HomeScene::create() { return eng::initialised(new HomeScene()); }
 
 HomeScene::~HomeScene() {
   if (cafe::CafeSdk::getCafeListener() == this) cafe::CafeSdk::setCafeListener(nullptr);
-  GameSingleton* game = GameSingleton::GetInstance();
-  if (game->battleLayer == this) game->battleLayer = nullptr;
-  if (uiLayer && game->uiLayer == uiLayer) game->uiLayer = nullptr;
 }
 
 void HomeScene::initAll() {
@@ -158,7 +155,6 @@ void HomeScene::RebuildWorld() {
 
 void HomeScene::AddShareButton() {
   auto* share = eng::ui::Button::create("ui/share.png");
-  if (!share) return;
   const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
   share->setName("share");
   share->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
@@ -217,7 +213,6 @@ float HomeScene::AddLevelPanel(float top) {
 
 void HomeScene::AddExpBar(const eng::Vec2& leftMiddle, int exp, int need) {
   expBar = eng::ui::LoadingBar::create("ui/ui_levelbars.png");
-  if (!expBar) return;
   const eng::Size size = expBar->getContentSize();
   expBar->setAnchorPoint(eng::Vec2(0.f, 0.5f));
   expBar->setPosition(leftMiddle);
@@ -277,7 +272,8 @@ void HomeScene::AddBaseMap() {
   GameSingleton* game = GameSingleton::GetInstance();
   const std::string mapFile = game->bgmName == kCastleMusic ? kCastleMap : kCampMap;
   homeMap = eng::TMXTiledMap::create(mapFile);
-  if (!homeMap) {
+  if (!homeMap->isLoaded()) {
+    homeMap = nullptr;
     eng::logError("home base: %s could not be loaded; the base has no map", mapFile.c_str());
     return;
   }
@@ -310,7 +306,6 @@ void HomeScene::PlaceMapObject(const eng::ValueMap& object) {
     return;
   }
   CollisionBox* wall = CollisionBox::create();
-  if (!wall) return;
   wall->Init(x, y, width, height, false);
   if (name == "back") {
     wall->name = name;
@@ -371,7 +366,6 @@ void HomeScene::SpawnButterflies() {
     const float x = 200.f + Uniform() * 800.f;
     const float y = 160.f + Uniform() * 300.f;
     PlayerCharacter* butterfly = PlayerCharacter::create("butterfly", eng::Vec2(x, y), false, kButterflyScale);
-    if (!butterfly) return;
     butterfly->holdPosition = false;
     butterfly->moveDir = RandomFacing();
     butterfly->schedule([butterfly](float dt) { butterfly->RandomMove(dt); }, 2.f, eng::kRepeatForever, 1.f,
@@ -385,7 +379,6 @@ void HomeScene::SpawnHero(const std::string& id) {
   const float x = 200.f + Uniform() * 800.f;
   const float y = 200.f + Uniform() * 300.f;
   PlayerCharacter* hero = PlayerCharacter::create(Store()->GetHeroActualId(id), eng::Vec2(x, y), false, kHeroScale);
-  if (!hero) return;
   hero->holdPosition = false;
   hero->moveDir = RandomFacing();
   hero->initPlayerUI();
@@ -419,7 +412,8 @@ void HomeScene::update(float dt) { GameSingleton::GetInstance()->StepPhysics(dt)
 
 void HomeScene::GatherPlayer(const eng::Vec2& location) {
   const eng::Vec2 onBase(location.x - getPositionX(), location.y);
-  if (auto* flag = eng::SkeletonAnimation::createWithJsonFile("effect/flag/flag.json", "effect/flag/flag.atlas", 1.f)) {
+  if (auto* flag = eng::SkeletonAnimation::createWithJsonFile("effect/flag/flag.json", "effect/flag/flag.atlas", 1.f);
+      flag->isLoaded()) {
     flag->setName("flag");
     flag->setAnimation(0, "idle", true);
     flag->setPosition(onBase);

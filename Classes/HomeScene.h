@@ -41,6 +41,7 @@ class HomeScene : public eng::Layer, public cafe::CafeListener {
   static constexpr float kFlagSeconds = 0.1f;
 
   // A scene holding a new home base with everything built.
+  // Neither gives null.
   static eng::Scene* createScene();
   static HomeScene* create();
   ~HomeScene() override;

@@ -28,7 +28,6 @@ void AddTitle(eng::ui::ImageView* panel) {
   eng::Label* title = eng::Label::createWithTTF(DataStore::GetInstance()->GetLocText("Choose leaderboard"),
                                                 DataStore::GetInstance()->fontName, 28, eng::Size::ZERO,
                                                 eng::TextHAlignment::CENTER);
-  if (!title) return;
   title->enableOutline(eng::Color4B::BLACK, 1);
   title->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
   title->setPosition(size.width / 2, size.height - 60.f);
@@ -39,7 +38,6 @@ void AddTitle(eng::ui::ImageView* panel) {
 
 void AddClose(eng::ui::ImageView* panel) {
   auto* close = eng::ui::Button::create("ui/ui_x.png");
-  if (!close) return;
   const eng::Size size = panel->getContentSize();
   close->setName("close");
   close->setPosition(eng::Vec2(size.width - 30.f, size.height - 30.f));
@@ -51,7 +49,6 @@ void AddClose(eng::ui::ImageView* panel) {
 
 void AddBoardButton(eng::ui::ImageView* panel, const Board& board) {
   auto* button = eng::ui::Button::create("ui/ui_board_s.png");
-  if (!button) return;
   DataStore* store = DataStore::GetInstance();
   const eng::Size size = panel->getContentSize();
   button->setName(board.name);
@@ -71,7 +68,6 @@ void AddBoardButton(eng::ui::ImageView* panel, const Board& board) {
 eng::ui::ImageView* LeaderboardChoicePanel::Show(eng::Node* uiLayer) {
   if (!uiLayer) return nullptr;
   auto* panel = eng::ui::ImageView::create("ui/ui_board.png");
-  if (!panel) return nullptr;
   const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
   panel->setName(kName);
   panel->setPosition(eng::Vec2(visible.width / 2, visible.height / 2));

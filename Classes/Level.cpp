@@ -87,7 +87,8 @@ bool Level::Build(const std::string& mapPath, eng::Node* battleLayer) {
   BeforeBuild();
   setPosition(eng::Vec2(0.f, 0.f));
   tiledMap = eng::TMXTiledMap::create(mapPath);
-  if (!tiledMap) {
+  if (!tiledMap->isLoaded()) {
+    tiledMap = nullptr;
     eng::logError("stage map %s could not be loaded: no stage built", mapPath.c_str());
     return false;
   }
@@ -253,7 +254,6 @@ void Level::PlaceParticle(const eng::ValueMap& object, const eng::Vec2& bottomCe
 
 void Level::PlaceCollisionBox(const eng::ValueMap& object) {
   CollisionBox* box = CollisionBox::create();
-  if (!box) return;
   box->Init(FloatOf(object, "x", 0.f), FloatOf(object, "y", 0.f), FloatOf(object, "width", 0.f),
             FloatOf(object, "height", 0.f), false);
   SetUpCollisionBox(box, TextOf(object, "name"));
@@ -389,7 +389,6 @@ void Level::PlaceEnemyWizard() {
 
 EnemyCharacter* Level::AddEnemyWizard(const std::string& id, int level, float scale) {
   EnemyCharacter* wizard = EnemyCharacter::create(id, eng::Vec2(towerX_ - 150.f, 350.f), level, true, scale);
-  if (!wizard) return nullptr;
   wizard->level = level;
   wizard->knockbackChance = 0.02f;
   wizard->holdPosition = true;

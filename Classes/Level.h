@@ -4,11 +4,11 @@
 // go to the battle layer; the map and what belongs to it are children of the stage.
 #pragma once
 
-#include <new>     // nothrow allocation
 #include <string>  // map paths and stage keys
 #include <vector>  // the opening enemies
 
 #include "SpawnInfo.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "engine/Value.h"
 
@@ -42,16 +42,10 @@ class Level : public eng::Sprite {
   Spawner* spawner = nullptr;
 
  protected:
-  // create() of both kinds of stage: built, then handed to the frame's pool; null on failure.
+  // create() of both kinds of stage; null when the map cannot be built on (logged).
   template <typename T>
   static T* CreateStage(const std::string& mapPath, eng::Node* battleLayer) {
-    T* level = new (std::nothrow) T();
-    if (level && level->init() && level->Build(mapPath, battleLayer)) {
-      level->autorelease();
-      return level;
-    }
-    delete level;
-    return nullptr;
+    return eng::initialised(new T(), [&](T& level) { return level.init() && level.Build(mapPath, battleLayer); });
   }
   bool Build(const std::string& mapPath, eng::Node* battleLayer);
 

@@ -162,7 +162,6 @@ void Level2::PlaceEnemyWizard() {
 void Level2::PlaceHero(const std::string& id, int slot) {
   const eng::Vec2 slide(500.f, 0.f);
   PlayerCharacter* hero = PlayerCharacter::create(id, SlotPosition(slot) - slide, false, 1.f);
-  if (!hero) return;
   hero->holdPosition = true;
   hero->knockbackChance = 0.1f;
   hero->runAction(eng::MoveBy::create(2.f, slide));

@@ -9,7 +9,6 @@
 #include "Effect.h"
 #include "GameSingleton.h"
 #include "MsgDlg.h"
-#include "NewAutoreleased.h"
 #include "SceneFlow.h"
 #include "SceneWithLayer.h"
 #include "ScreenFurniture.h"
@@ -17,6 +16,7 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -84,7 +84,9 @@ eng::SkeletonAnimation* CreateFigure(const std::string& id, float loadScale) {
   const std::string sprite = EntryText(id, "sprite");
   if (sprite.empty()) return nullptr;
   const std::string path = "chars/" + sprite + "/" + sprite;
-  return eng::SkeletonAnimation::createWithJsonFile(path + ".json", path + ".atlas", loadScale);
+  eng::SkeletonAnimation* figure =
+      eng::SkeletonAnimation::createWithJsonFile(path + ".json", path + ".atlas", loadScale);
+  return figure->isLoaded() ? figure : nullptr;
 }
 
 // A card's price sits under its name, so the figure and stars move up to make room.
@@ -112,7 +114,7 @@ void Analytics(const std::string& category, const std::string& action, const std
 
 eng::Scene* ManagementScene::createScene() { return SceneWithLayer<ManagementScene>(); }
 
-ManagementScene* ManagementScene::create() { return NewAutoreleased<ManagementScene>(); }
+ManagementScene* ManagementScene::create() { return eng::initialised(new ManagementScene()); }
 
 bool ManagementScene::init() {
   if (!eng::Layer::init()) return false;

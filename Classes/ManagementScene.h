@@ -24,6 +24,7 @@ class ManagementScene : public eng::Layer {
   using EFilterChar = Roster::EFilterChar;
   using TouchType = eng::ui::Widget::TouchEventType;
 
+  // Neither gives null.
   static eng::Scene* createScene();
   static ManagementScene* create();
   bool init() override;

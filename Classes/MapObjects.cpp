@@ -30,7 +30,7 @@ eng::Vec2 BottomCentre(const eng::ValueMap& object) {
 
 eng::TMXTiledMap* Load(eng::Node* parent, const std::string& file) {
   eng::TMXTiledMap* map = eng::TMXTiledMap::create(file);
-  if (!map) return nullptr;
+  if (!map->isLoaded()) return nullptr;
   map->setAnchorPoint(eng::Vec2(0.f, 0.f));
   map->setPosition(0.f, 0.f);
   parent->addChild(map);

@@ -12,7 +12,6 @@
 #include "GameSingleton.h"
 #include "MapObjects.h"
 #include "MsgDlg.h"
-#include "NewAutoreleased.h"
 #include "NoticePanel.h"
 #include "NumberText.h"
 #include "SceneFlow.h"
@@ -26,6 +25,7 @@
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemImage.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/Sprite.h"
@@ -120,12 +120,9 @@ eng::Scene* MapScene::createScene() {
   return scene;
 }
 
-MapScene* MapScene::create() { return NewAutoreleased<MapScene>(); }
+MapScene* MapScene::create() { return eng::initialised(new MapScene()); }
 
-MapScene::~MapScene() {
-  GameSingleton* game = Game();
-  if (uiLayer_ && game->uiLayer == uiLayer_) game->uiLayer = nullptr;
-}
+MapScene::~MapScene() = default;
 
 void MapScene::initAll() {
   InstallBackKey(this, [] { GoTo(Screen::Home); });
@@ -248,7 +245,10 @@ void MapScene::AddHeroMarker() {
   const std::string id = store->GetHeroActualId(store->heroId);
   heroMarker = eng::SkeletonAnimation::createWithJsonFile("chars/" + id + "/" + id + ".json",
                                                           "chars/" + id + "/" + id + ".atlas", 1.5f);
-  if (!heroMarker) return;
+  if (!heroMarker->isLoaded()) {
+    heroMarker = nullptr;
+    return;
+  }
   heroMarker->setName("hero");
   heroMarker->setAnimation(0, "idle", true);
   heroMarker->setScale(kMarkerScale);
@@ -331,7 +331,7 @@ void MapScene::AddDecoration(const eng::ValueMap& object) {
   const std::string name = mapobjects::Text(object, "name");
   eng::SkeletonAnimation* decoration = eng::SkeletonAnimation::createWithJsonFile(
       "chars/" + name + "/" + name + ".json", "chars/" + name + "/" + name + ".atlas", 1.5f);
-  if (!decoration) return;
+  if (!decoration->isLoaded()) return;
   decoration->setAnimation(0, "idle", true);
   decoration->setPosition(mapobjects::BottomCentre(object));
   decoration->setScale(mapobjects::Number(object, "scale", 1.f) * kDecorationScale);

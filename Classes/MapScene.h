@@ -44,6 +44,7 @@ class MapScene : public eng::Layer {
     eng::ui::Button* button = nullptr;
   };
 
+  // Neither gives null.
   static eng::Scene* createScene();
   static MapScene* create();
   ~MapScene() override;

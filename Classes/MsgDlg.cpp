@@ -28,6 +28,10 @@ eng::ui::Button* AnswerButton(const std::string& normal, const std::string& pres
 MsgDlg::MsgDlg() = default;
 MsgDlg::~MsgDlg() = default;
 
+MsgDlg* MsgDlg::create(const std::string& image, std::string message, TextureResType kind) {
+  return eng::initialised(new MsgDlg(), [&](MsgDlg& made) { return made.init(image, std::move(message), kind); });
+}
+
 bool MsgDlg::init(const std::string& image, std::string message, TextureResType kind) {
   bool loaded = eng::ui::ImageView::init(image, kind);
   eng::Size visible = eng::Director::getInstance()->getVisibleSize();
@@ -59,7 +63,6 @@ std::pair<eng::ui::Button*, eng::ui::Button*> MsgDlg::LayOut(eng::ui::ImageView*
 
 eng::ui::ImageView* MsgDlg::CreateQuitPanel(eng::Node* uiLayer, const ccWidgetTouchCallback& handler) {
   auto* panel = eng::ui::ImageView::create("ui/ui_game_end.png");
-  if (!panel) return nullptr;
   eng::Size visible = eng::Director::getInstance()->getVisibleSize();
   panel->setPosition(eng::Vec2(visible.width * 0.5f, visible.height * 0.6f));
   panel->setScale(0.5f);

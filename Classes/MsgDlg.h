@@ -6,6 +6,7 @@
 #include <string>   // picture and message
 #include <utility>  // the pair of answer buttons
 
+#include "engine/Handle.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 
@@ -18,6 +19,10 @@ class MsgDlg : public eng::ui::ImageView {
   MsgDlg();
   ~MsgDlg() override;
 
+  // Null when the panel picture cannot be loaded (the sprite logs it), so no question appears
+  // without its panel.
+  static MsgDlg* create(const std::string& image, std::string message, TextureResType kind);
+
   // message is already localised; kind 0 loads the picture from a file. The layout is built
   // whatever the picture's result, which is the result.
   bool init(const std::string& image, std::string message, TextureResType kind);
@@ -29,7 +34,7 @@ class MsgDlg : public eng::ui::ImageView {
 
   eng::ui::Button* yesButton = nullptr;
   eng::ui::Button* noButton = nullptr;
-  eng::Node* owner = nullptr;
+  eng::Handle<eng::Node> owner;
 
  private:
   // Message and buttons on a panel; returns the yes and no buttons.

@@ -52,7 +52,7 @@ eng::Sprite* Panel(eng::Node* ui, const eng::Vec2& centre, float staySeconds) {
 void Figure(eng::Node* ui, const eng::Vec2& at, float staySeconds) {
   eng::SkeletonAnimation* figure = eng::SkeletonAnimation::createWithJsonFile(
       "chars/aria_levelup/aria_levelup.json", "chars/aria_levelup/aria_levelup.atlas", 1.f);
-  if (!figure) return;
+  if (!figure->isLoaded()) return;
   figure->setAnimation(0, kPoses[lrand48() % 3], true);
   figure->setPosition(at);
   ui->addChild(figure, kFigureDepth);

@@ -3,10 +3,10 @@
 #include "BattleSceneHooks.h"
 #include "DataStore.h"
 #include "GameSingleton.h"
-#include "NewAutoreleased.h"
 #include "TableField.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Ref.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
@@ -46,7 +46,7 @@ eng::SkeletonAnimation* RosterSkeleton(const std::string& id, float scale) {
   std::string sprite = TableString(TableMember(DataStore::GetInstance()->GetChar(id), "sprite")).value_or("");
   std::string path = "chars/" + sprite + "/" + sprite;
   auto* skeleton = eng::SkeletonAnimation::createWithJsonFile(path + ".json", path + ".atlas", 1.5f);
-  if (!skeleton) return nullptr;
+  if (!skeleton->isLoaded()) return nullptr;
   skeleton->setScale(scale);
   skeleton->setAnimation(0, "idle", true);
   skeleton->setAnchorPoint(eng::Vec2(0.f, 0.f));
@@ -67,8 +67,7 @@ eng::ui::Widget::ccWidgetTouchCallback Npc::Handler(void (Npc::*method)(eng::Ref
 }
 
 Npc* Npc::create(const std::string& name, const eng::Vec2& position) {
-  Npc* npc = NewAutoreleased<Npc>();
-  if (!npc) return nullptr;
+  Npc* npc = eng::initialised(new Npc());
   npc->name = name;
   npc->isPlayer = true;
   npc->initData();

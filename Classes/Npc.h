@@ -14,6 +14,7 @@ class Label;
 class Npc : public PlayerCharacter {
  public:
   // Not yet in any layer: the caller adds it to the battle layer and fills dialogList and npcType.
+  // Never null.
   static Npc* create(const std::string& name, const eng::Vec2& position);
   Npc();
 

@@ -5,13 +5,12 @@
 
 #include "BattleSceneHooks.h"
 #include "GameSingleton.h"
-#include "NewAutoreleased.h"
 #include "engine/AudioEngine.h"
+#include "engine/Ref.h"
 #include "engine/ui/Button.h"
 
 PlayerCharacter* PlayerCharacter::create(const std::string& name, const eng::Vec2& position, bool pass, float scale) {
-  PlayerCharacter* character = NewAutoreleased<PlayerCharacter>();
-  if (!character) return nullptr;
+  PlayerCharacter* character = eng::initialised(new PlayerCharacter());
   character->Setup(name, position, pass ? CAT_PLAYER_PASS : CAT_PLAYER, scale);
   character->scheduleOnce([character](float dt) { character->initUI(dt); }, 0.01f, "init_ui");
   character->setScaleX(-1.f);
@@ -50,7 +49,6 @@ void PlayerCharacter::FindWeakFriend() {
 
 void PlayerCharacter::initPlayerUI() {
   auto* touchArea = eng::ui::Button::create("ui/skill_bg.png");
-  if (!touchArea) return;
   touchArea->setScale9Enabled(true);
   touchArea->setContentSize(eng::Size(80.f, 80.f));
   touchArea->setAnchorPoint(eng::Vec2(0.5f, 0.5f));

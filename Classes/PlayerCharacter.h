@@ -7,6 +7,7 @@
 class PlayerCharacter : public Character {
  public:
   // Not yet in any layer: the caller adds it to the battle layer. pass: walks through its own side.
+  // Never null.
   static PlayerCharacter* create(const std::string& name, const eng::Vec2& position, bool pass, float scale);
   PlayerCharacter();
   ~PlayerCharacter() override;

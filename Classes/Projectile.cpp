@@ -6,9 +6,9 @@
 #include "Effect.h"
 #include "EnemyCharacter.h"
 #include "GameSingleton.h"
-#include "NewAutoreleased.h"
 #include "PlayerCharacter.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 
 namespace {
@@ -30,8 +30,7 @@ constexpr float kAreaHitPixels = 200.f;
 
 Projectile* Projectile::create(bool fromPlayer, const eng::Vec2& position, int targetId, int shooterId,
                                const std::string& name, float damage, float speed) {
-  Projectile* shot = NewAutoreleased<Projectile>();
-  if (!shot) return nullptr;
+  Projectile* shot = eng::initialised(new Projectile());
   shot->name = name;
   shot->targetId = targetId;
   shot->shooterId = shooterId;

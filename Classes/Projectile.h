@@ -10,6 +10,7 @@ class Character;
 class Projectile : public GameObject {
  public:
   // Not yet in any layer: the caller adds it to the battle layer and sets the kind.
+  // Never null.
   static Projectile* create(bool fromPlayer, const eng::Vec2& position, int targetId, int shooterId,
                             const std::string& name, float damage, float speed);
   Projectile();

@@ -75,7 +75,6 @@ void BannerTitle(eng::Node* banner, const std::string& locKey) {
   const eng::Size size = banner->getContentSize();
   eng::Label* title = eng::Label::createWithTTF(DataStore::GetInstance()->GetLocText(locKey),
                                                 DataStore::GetInstance()->fontName, kBannerTitleSize);
-  if (!title) return;
   title->enableOutline(eng::Color4B(70, 45, 30, 255), 3);
   title->setPosition(size.width / 2, size.height / 2);
   ShrinkToWidth(title, size.width - 40.f);
@@ -180,7 +179,8 @@ void ResultPanel::AddDefeatButtons(GameScene& scene, const Panel& panel) {
 void ResultPanel::ShowPortraits(eng::Node* ui, const std::string& heroLook, const std::string& enemyWizard, bool won) {
   if (!ui) return;
   const std::string hero = "chars/" + heroLook + "_big/" + heroLook + "_big";
-  if (auto* portrait = eng::SkeletonAnimation::createWithJsonFile(hero + ".json", hero + ".atlas", 1.f)) {
+  if (auto* portrait = eng::SkeletonAnimation::createWithJsonFile(hero + ".json", hero + ".atlas", 1.f);
+      portrait->isLoaded()) {
     portrait->setAnimation(0, won ? "idle" : "sad", true);
     portrait->setPosition(200.f, -200.f);
     portrait->setScaleX(-1.f);
@@ -188,7 +188,8 @@ void ResultPanel::ShowPortraits(eng::Node* ui, const std::string& heroLook, cons
   }
   const std::string look = enemyWizard + "_big";
   const std::string enemy = "chars/" + look + "/" + look;
-  if (auto* portrait = eng::SkeletonAnimation::createWithJsonFile(enemy + ".json", enemy + ".atlas", 1.f)) {
+  if (auto* portrait = eng::SkeletonAnimation::createWithJsonFile(enemy + ".json", enemy + ".atlas", 1.f);
+      portrait->isLoaded()) {
     portrait->setAnimation(0, won ? "sad" : "idle", true);
     portrait->setPosition(1100.f, -200.f);
     ui->addChild(portrait, kPortraitDepth);

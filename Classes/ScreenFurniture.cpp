@@ -1,6 +1,5 @@
 #include "ScreenFurniture.h"
 
-#include <new>      // nothrow allocation
 #include <utility>  // moving handlers
 
 #include "ButtonTap.h"
@@ -150,13 +149,8 @@ void ShowScreenMessage(eng::Node* parent, const std::string& text) {
 MsgDlg* AskQuestion(eng::Node* parent, const std::string& message, std::function<void()> onYes,
                     std::function<void()> onNo, AnswerOn answerOn, const std::string& panel) {
   if (!parent) return nullptr;
-  auto* dialog = new (std::nothrow) MsgDlg();
+  MsgDlg* dialog = MsgDlg::create(panel, message, eng::ui::Widget::TextureResType::LOCAL);
   if (!dialog) return nullptr;
-  if (!dialog->init(panel, message, eng::ui::Widget::TextureResType::LOCAL)) {
-    dialog->release();
-    return nullptr;
-  }
-  dialog->autorelease();
   dialog->yesButton->addTouchEventListener(Answer(dialog, std::move(onYes), answerOn));
   dialog->noButton->addTouchEventListener(Answer(dialog, std::move(onNo), answerOn));
   parent->addChild(dialog, dialog->getLocalZOrder());

@@ -7,12 +7,12 @@
 #include "Effect.h"
 #include "GameSingleton.h"
 #include "MapObjects.h"
-#include "NewAutoreleased.h"
 #include "SceneFlow.h"
 #include "ScreenFurniture.h"
 #include "TableField.h"
 #include "TextLines.h"
 #include "engine/Label.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -52,12 +52,9 @@ eng::Scene* ShowEnemyScene::createScene() {
   return scene;
 }
 
-ShowEnemyScene* ShowEnemyScene::create() { return NewAutoreleased<ShowEnemyScene>(); }
+ShowEnemyScene* ShowEnemyScene::create() { return eng::initialised(new ShowEnemyScene()); }
 
-ShowEnemyScene::~ShowEnemyScene() {
-  GameSingleton* game = GameSingleton::GetInstance();
-  if (uiLayer_ && game->uiLayer == uiLayer_) game->uiLayer = nullptr;
-}
+ShowEnemyScene::~ShowEnemyScene() = default;
 
 void ShowEnemyScene::initAll() {
   host::analytics().logScreen("ShowEnemyMap");
@@ -176,7 +173,7 @@ void ShowEnemyScene::AddFigure(eng::Node* sheet, const std::string& id) {
   const std::string sprite = TableString(TableMember(Store()->GetChar(id), "sprite")).value_or(id) + "_big";
   eng::SkeletonAnimation* figure = eng::SkeletonAnimation::createWithJsonFile(
       "chars/" + sprite + "/" + sprite + ".json", "chars/" + sprite + "/" + sprite + ".atlas", 0.8f);
-  if (!figure) return;
+  if (!figure->isLoaded()) return;
   figure->setName("figure");
   figure->setAnimation(0, "idle", true);
   figure->setPosition(210.f, 10.f);

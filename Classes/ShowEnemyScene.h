@@ -24,6 +24,7 @@ class ShowEnemyScene : public eng::Layer {
 
   static constexpr const char* kMapFile = "map/worldmap/show_enemy.tmx";
 
+  // Neither gives null.
   static eng::Scene* createScene();
   static ShowEnemyScene* create();
   ~ShowEnemyScene() override;

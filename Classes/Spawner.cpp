@@ -2,7 +2,6 @@
 
 #include <algorithm>  // remove from the spawner list
 #include <cstdlib>    // drand48
-#include <new>        // nothrow allocation
 
 #include "BattleSceneHooks.h"
 #include "Effect.h"
@@ -10,6 +9,7 @@
 #include "GameObject.h"
 #include "GameSingleton.h"
 #include "SpawnedEnemy.h"
+#include "engine/Handle.h"
 #include "engine/Log.h"
 
 namespace {
@@ -29,12 +29,7 @@ bool Endless() { return GameSingleton::GetInstance()->isInfiniteMode; }
 }  // namespace
 
 Spawner* Spawner::create(const std::string& name, int waveBudget, float delay) {
-  auto* spawner = new (std::nothrow) Spawner();
-  if (!spawner || !spawner->init()) {
-    delete spawner;
-    return nullptr;
-  }
-  spawner->autorelease();
+  Spawner* spawner = eng::initialised(new Spawner());
   spawner->name = name;
   spawner->waveBudget = spawner->spawnLeft = waveBudget;
   // A zero or negative delay would release the whole wave in a single frame.
@@ -157,11 +152,10 @@ EnemyCharacter* Spawner::Release(const SpawnInfo& info, const eng::Vec2& positio
 }
 
 void Spawner::WatchEndlessDeath(EnemyCharacter* enemy) {
-  std::weak_ptr<Spawner*> handle = handle_;
-  enemy->SetDieListener([handle] {
-    std::shared_ptr<Spawner*> alive = handle.lock();
-    if (!alive) return;
-    Spawner* spawner = *alive;
+  // The enemy may outlive this spawner.
+  enemy->SetDieListener([handle = eng::Handle<Spawner>(this)] {
+    Spawner* spawner = handle.get();
+    if (!spawner) return;
     if (--spawner->endlessAlive > 0) return;
     spawner->StartReleaseTimer(kEndlessInterval, kEndlessBatchPause, kEndlessBatchExtraTicks);
   });

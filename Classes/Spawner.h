@@ -5,7 +5,6 @@
 #pragma once
 
 #include <deque>   // the pending entries, front first
-#include <memory>  // the handle die listeners hold
 #include <string>  // the spawner's name
 #include <vector>  // wave lists and released ids
 
@@ -23,6 +22,7 @@ class Spawner : public eng::Node {
   using SpawnInfo = ::SpawnInfo;
 
   // Asleep until WakeUp; registered in GameSingleton::listSpawner while it lives.
+  // Never null.
   static Spawner* create(const std::string& name, int waveBudget, float delay);
   Spawner();
   ~Spawner() override;
@@ -87,8 +87,6 @@ class Spawner : public eng::Node {
   void GiveBoxGem();
   bool ClearedBefore() const;
 
-  // Die listeners and the box's timers hold this, so a spawner gone first is never reached.
-  std::shared_ptr<Spawner*> handle_ = std::make_shared<Spawner*>(this);
   // Set while the release timer waits out its pause after a clear field: the rate check then
   // leaves it alone, so the pause is kept.
   bool resuming_ = false;

@@ -1,7 +1,6 @@
 // The end of an endless floor: a treasure box where the last enemy fell, opened by a tap or on
 // its own, paying gold in a shower of coins or a gem.
 #include <cstdlib>  // lrand48
-#include <memory>   // the spawner handle
 
 #include "BattleSceneHooks.h"
 #include "DataStore.h"
@@ -12,6 +11,7 @@
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/AudioEngine.h"
+#include "engine/Handle.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -64,7 +64,8 @@ void Spawner::ShowTreasureBox() {
   ScheduleWin(kForcedWinSeconds, "win_force");
   const char* path = gem ? "effect/box_zem/box_zem" : "effect/box_01/box_01";
   box_ = eng::SkeletonAnimation::createWithJsonFile(std::string(path) + ".json", std::string(path) + ".atlas", 1.5f);
-  if (!box_) {
+  if (!box_->isLoaded()) {
+    box_ = nullptr;
     // No box to show: the floor's loot is still paid.
     eng::logError("%s.json: the treasure box did not load; opening it at once", path);
     OpenTreasureBox(gem);
@@ -79,7 +80,8 @@ void Spawner::ShowTreasureBox() {
   box_->setBlendFunc(eng::BlendFunc::ALPHA_PREMULTIPLIED);
   layer->addChild(box_, static_cast<int>((670.f - position.y) / 720.f * 50.f));
 
-  std::weak_ptr<Spawner*> handle = handle_;
+  // The box and the layer's timer may outlive this spawner.
+  eng::Handle<Spawner> handle(this);
   if (eng::ui::Button* button = eng::ui::Button::create("ui/skill_bg.png")) {
     button->setScale9Enabled(true);
     button->setContentSize(eng::Size(250.f, 250.f));
@@ -91,9 +93,9 @@ void Spawner::ShowTreasureBox() {
       if (type == eng::ui::Widget::TouchEventType::BEGAN) {
         eng::AudioEngine::getInstance()->playEffect("sound/single_water_drop.mp3");
       }
-      std::shared_ptr<Spawner*> alive = handle.lock();
+      Spawner* alive = handle.get();
       if (type != eng::ui::Widget::TouchEventType::ENDED || !alive) return;
-      (*alive)->OpenTreasureBox(lrand48() % 10 == 0 && !clearedBefore);
+      alive->OpenTreasureBox(lrand48() % 10 == 0 && !clearedBefore);
       ScheduleWin(kWinAfterTapSeconds, "win");
     });
     box_->addChild(button, 5000);
@@ -107,7 +109,7 @@ void Spawner::ShowTreasureBox() {
   }
   layer->scheduleOnce(
       [handle, gem](float) {
-        if (std::shared_ptr<Spawner*> alive = handle.lock()) (*alive)->OpenTreasureBox(gem);
+        if (Spawner* alive = handle.get()) alive->OpenTreasureBox(gem);
       },
       kAutoOpenSeconds, "recv");
 }
@@ -142,10 +144,10 @@ void Spawner::OpenTreasureBox(bool gem) {
     return;
   }
   if (!layer) return;
-  std::weak_ptr<Spawner*> handle = handle_;
+  // The layer's timer may outlive this spawner.
   layer->schedule(
-      [handle](float) {
-        if (std::shared_ptr<Spawner*> alive = handle.lock()) (*alive)->GiveBoxGold();
+      [handle = eng::Handle<Spawner>(this)](float) {
+        if (Spawner* alive = handle.get()) alive->GiveBoxGold();
       },
       0.2f, 10, 0.1f, "give_gold");
 }

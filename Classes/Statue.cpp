@@ -5,11 +5,10 @@
 
 #include "BattleSceneHooks.h"
 #include "GameSingleton.h"
-#include "NewAutoreleased.h"
+#include "engine/Ref.h"
 
 Statue* Statue::create(const std::string& name, const eng::Vec2& position, int level) {
-  Statue* statue = NewAutoreleased<Statue>();
-  if (!statue) return nullptr;
+  Statue* statue = eng::initialised(new Statue());
   statue->Setup(name, position, level, CAT_ENEMY, 1.f);
   statue->setTag(2);
   // Towers never attack.
@@ -46,7 +45,6 @@ void Statue::ReleaseBoss() {
   // A boss without a scale from the map is drawn at its normal size.
   float scale = bossScale > 0.f ? bossScale : 1.f;
   EnemyCharacter* boss = EnemyCharacter::create(bossName, getPosition() + offset, bossLevel, false, scale);
-  if (!boss) return;
   ShowEffect("spawn", boss->getPosition(), eng::BlendFunc::ADDITIVE, 0.5f);
   boss->holdPosition = false;
   boss->isBoss = true;

@@ -5,6 +5,7 @@
 
 class Statue : public EnemyCharacter {
  public:
+  // Never null.
   static Statue* create(const std::string& name, const eng::Vec2& position, int level);
   Statue();
   ~Statue() override;

@@ -3,7 +3,6 @@
 #include "DataStore.h"
 #include "Effect.h"
 #include "GameSingleton.h"
-#include "NewAutoreleased.h"
 #include "SceneFlow.h"
 #include "StoryBubble.h"
 #include "engine/ActionInstant.h"
@@ -11,6 +10,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/tmx/TMXObjectGroup.h"
@@ -39,7 +39,7 @@ eng::Scene* StoryScene::createScene() {
   return scene;
 }
 
-StoryScene* StoryScene::create() { return NewAutoreleased<StoryScene>(); }
+StoryScene* StoryScene::create() { return eng::initialised(new StoryScene()); }
 
 std::string StoryScene::EpisodeFile(const std::string& storyId, const std::string& language) {
   return "map/" + storyId + (language == "ko" ? "" : "_en") + ".tmx";
@@ -48,7 +48,7 @@ std::string StoryScene::EpisodeFile(const std::string& storyId, const std::strin
 bool StoryScene::init() {
   if (!eng::Layer::init()) return false;
   file_ = EpisodeFile(GameSingleton::GetInstance()->storyId, DataStore::GetInstance()->language);
-  if (eng::TMXTiledMap* map = eng::TMXTiledMap::create(file_)) {
+  if (eng::TMXTiledMap* map = eng::TMXTiledMap::create(file_); map->isLoaded()) {
     map->setAnchorPoint(eng::Vec2(0.f, 0.f));
     map->setPosition(0.f, 0.f);
     addChild(map);
@@ -100,7 +100,7 @@ void StoryScene::AddCharacter(const eng::ValueMap& object) {
   const std::string base = "chars/" + id + "/" + id;
   auto* figure = eng::SkeletonAnimation::createWithJsonFile(base + ".json", base + ".atlas",
                                                             Field(object, "scale").asFloat());
-  if (!figure) return;  // the loader names the file
+  if (!figure->isLoaded()) return;  // the loader names the file
   figure->setBlendFunc(eng::BlendFunc::ALPHA_PREMULTIPLIED);
   figure->setAnimation(0, "idle", true);
   if (Has(object, "scalex")) figure->setScaleX(Field(object, "scalex").asFloat());
@@ -135,7 +135,6 @@ void StoryScene::AddTalk(const eng::ValueMap& object) {
 void StoryScene::AddPicture(const eng::ValueMap& object) {
   const std::string file = "ui/toon/" + Field(object, "name").asString() + ".png";
   eng::ui::ImageView* picture = eng::ui::ImageView::create(file);
-  if (!picture) return;
   const float width = Field(object, "width").asFloat();
   const float height = Field(object, "height").asFloat();
   picture->setAnchorPoint(eng::Vec2(0.5f, 0.5f));

@@ -21,6 +21,7 @@ class Scene;
 class StoryScene : public eng::Layer {
  public:
   // Builds GameSingleton::storyId's episode; the layer is the scene's child with tag 0.
+  // Neither gives null.
   static eng::Scene* createScene();
   static StoryScene* create();
   bool init() override;

@@ -8,12 +8,12 @@
 
 #include "ButtonTap.h"
 #include "DataStore.h"
-#include "NewAutoreleased.h"
 #include "SceneFlow.h"
 #include "SceneWithLayer.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/ui/Button.h"
@@ -186,7 +186,7 @@ std::string FirstBreak(std::string text) {
 
 eng::Scene* StrategyScene::createScene() { return SceneWithLayer<StrategyScene>(); }
 
-StrategyScene* StrategyScene::create() { return NewAutoreleased<StrategyScene>(); }
+StrategyScene* StrategyScene::create() { return eng::initialised(new StrategyScene()); }
 
 bool StrategyScene::init() {
   if (!eng::Layer::init()) return false;
@@ -289,7 +289,6 @@ void StrategyScene::updateDesc(const std::string&) {
   const Panel* panel = FindPanel(selectedUpgrade);
   if (!panel) return;
   eng::Label* text = eng::Label::createWithTTF(FirstBreak(Loc(selectedUpgrade + "_desc")), Store()->fontName, 18);
-  if (!text) return;
   text->setDimensions(panel->wideDescription ? 1000.f : 600.f, 120.f);
   text->setVerticalAlignment(eng::TextVAlignment::TOP);
   text->setAnchorPoint(eng::Vec2(0.f, 0.f));

@@ -18,8 +18,8 @@ class ScrollView;
 
 class StrategyScene : public eng::Layer {
  public:
+  // Neither gives null.
   static eng::Scene* createScene();
-  // Null only when the layer cannot be built.
   static StrategyScene* create();
   bool init() override;
 

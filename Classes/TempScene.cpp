@@ -1,13 +1,13 @@
 #include "TempScene.h"
 
 #include "GameScene.h"
-#include "NewAutoreleased.h"
 #include "SceneWithLayer.h"
 #include "engine/Director.h"
+#include "engine/Ref.h"
 
 eng::Scene* TempScene::createScene() { return SceneWithLayer<TempScene>(); }
 
-TempScene* TempScene::create() { return NewAutoreleased<TempScene>(); }
+TempScene* TempScene::create() { return eng::initialised(new TempScene()); }
 
 bool TempScene::init() {
   if (!eng::Layer::init()) return false;

@@ -10,6 +10,7 @@ class Scene;
 
 class TempScene : public eng::Layer {
  public:
+  // Neither gives null.
   static eng::Scene* createScene();
   static TempScene* create();
   bool init() override;

@@ -89,7 +89,7 @@ class HeadlessGame {
 double CpuSecondsSince(std::clock_t start) { return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
 
 // The battle on the stage now, or null.
-const GameScene* Battle() { return dynamic_cast<const GameScene*>(GameSingleton::GetInstance()->battleLayer); }
+const GameScene* Battle() { return dynamic_cast<const GameScene*>(GameSingleton::GetInstance()->battleLayer.get()); }
 
 // range(0): 1 draws and fills every frame (as every headless run did), 0 only frames a capture
 // wants. realtime_factor: game seconds per wall second from entering the stage until the battle

@@ -33,10 +33,7 @@ constexpr float kFrame = 1.f / 60.f;
 class SteppingLayer : public eng::Node {
  public:
   static SteppingLayer* create() {
-    auto* layer = new SteppingLayer();
-    layer->init();
-    layer->autorelease();
-    return layer;
+    return eng::initialised(new SteppingLayer());
   }
   void update(float dt) override { GameSingleton::GetInstance()->StepPhysics(dt); }
 };

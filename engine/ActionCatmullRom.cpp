@@ -10,9 +10,10 @@ namespace eng {
 constexpr float kCatmullRomTension = 0.f;
 
 PointArray* PointArray::create(size_t capacity) {
-  auto* points = new PointArray();
-  points->points_.reserve(capacity);
-  return autoreleased(points);
+  return initialised(new PointArray(), [&](PointArray& points) {
+    points.points_.reserve(capacity);
+    return true;
+  });
 }
 
 void PointArray::replaceControlPoint(const Vec2& point, size_t index) {
@@ -51,21 +52,16 @@ Vec2 cardinalSplineAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2
 // ---- CardinalSplineTo
 
 CardinalSplineTo* CardinalSplineTo::create(float duration, PointArray* points, float tension) {
-  auto* spline = new CardinalSplineTo();
-  return autoreleasedIfInitialised(spline, spline->initWithPoints(duration, points, tension));
+  return initialised(new CardinalSplineTo(),
+                     [&](CardinalSplineTo& spline) { return spline.initWithPoints(duration, points, tension); });
 }
 
 bool CardinalSplineTo::initWithPoints(float duration, PointArray* points, float tension) {
   if (!points || points->count() == 0) return false;
   initWithDuration(duration);
   points_ = points;
-  points_->retain();
   tension_ = tension;
   return true;
-}
-
-CardinalSplineTo::~CardinalSplineTo() {
-  if (points_) points_->release();
 }
 
 CardinalSplineTo* CardinalSplineTo::clone() const { return create(duration_, points_->clone(), tension_); }
@@ -108,8 +104,8 @@ void CardinalSplineTo::place(const Vec2& point) {
 // ---- CardinalSplineBy
 
 CardinalSplineBy* CardinalSplineBy::create(float duration, PointArray* points, float tension) {
-  auto* spline = new CardinalSplineBy();
-  return autoreleasedIfInitialised(spline, spline->initWithPoints(duration, points, tension));
+  return initialised(new CardinalSplineBy(),
+                     [&](CardinalSplineBy& spline) { return spline.initWithPoints(duration, points, tension); });
 }
 
 CardinalSplineBy* CardinalSplineBy::clone() const { return create(duration_, points_->clone(), tension_); }
@@ -136,16 +132,16 @@ void CardinalSplineBy::place(const Vec2& point) { CardinalSplineTo::place(point 
 // ---- Catmull-Rom
 
 CatmullRomTo* CatmullRomTo::create(float duration, PointArray* points) {
-  auto* spline = new CatmullRomTo();
-  return autoreleasedIfInitialised(spline, spline->initWithPoints(duration, points, kCatmullRomTension));
+  return initialised(new CatmullRomTo(),
+                     [&](CatmullRomTo& spline) { return spline.initWithPoints(duration, points, kCatmullRomTension); });
 }
 
 CatmullRomTo* CatmullRomTo::clone() const { return create(duration_, points_->clone()); }
 CatmullRomTo* CatmullRomTo::reverse() const { return create(duration_, points_->reverse()); }
 
 CatmullRomBy* CatmullRomBy::create(float duration, PointArray* points) {
-  auto* spline = new CatmullRomBy();
-  return autoreleasedIfInitialised(spline, spline->initWithPoints(duration, points, kCatmullRomTension));
+  return initialised(new CatmullRomBy(),
+                     [&](CatmullRomBy& spline) { return spline.initWithPoints(duration, points, kCatmullRomTension); });
 }
 
 CatmullRomBy* CatmullRomBy::clone() const { return create(duration_, points_->clone()); }

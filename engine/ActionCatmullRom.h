@@ -12,6 +12,7 @@ namespace eng {
 // The control points of a path.
 class PointArray : public Ref {
  public:
+  // Never null.
   static PointArray* create(size_t capacity = 0);
   void addControlPoint(const Vec2& point) { points_.push_back(point); }
   void replaceControlPoint(const Vec2& point, size_t index);
@@ -26,11 +27,11 @@ class PointArray : public Ref {
   std::vector<Vec2> points_;
 };
 
-// Through the points in absolute positions; tension 0 is Catmull-Rom, 1 straight lines.
+// Through the points in absolute positions; tension 0 is Catmull-Rom, 1 straight lines. Every
+// spline's create() gives null only when the points are null or empty.
 class CardinalSplineTo : public ActionInterval {
  public:
   static CardinalSplineTo* create(float duration, PointArray* points, float tension);
-  ~CardinalSplineTo() override;
   CardinalSplineTo* clone() const override;
   CardinalSplineTo* reverse() const override;
   void startWithTarget(Node* target) override;
@@ -39,7 +40,7 @@ class CardinalSplineTo : public ActionInterval {
  protected:
   bool initWithPoints(float duration, PointArray* points, float tension);
   virtual void place(const Vec2& point);
-  PointArray* points_ = nullptr;
+  RefPtr<PointArray> points_;
   float tension_ = 0.5f;
   float deltaT_ = 0.f;
   Vec2 previous_;

@@ -16,13 +16,8 @@ T* aroundReverse(const ActionInterval* inner, float rate) {
 
 }  // namespace
 
-ActionEase::~ActionEase() {
-  if (inner_) inner_->release();
-}
-
 bool ActionEase::initWithAction(ActionInterval* action) {
   inner_ = action;
-  inner_->retain();
   return initWithDuration(action->getDuration());
 }
 
@@ -40,16 +35,16 @@ void ActionEase::update(float t) { inner_->update(ease(t)); }
 
 #define ENG_EASE_CREATE(Type)                                                  \
   Type* Type::create(ActionInterval* action) {                                 \
-    auto* e = new Type();                                                      \
-    return autoreleasedIfInitialised(e, action && e->initWithAction(action)); \
+    return initialised(new Type(), [&](Type& e) { return action && e.initWithAction(action); }); \
   }                                                                            \
   Type* Type::clone() const { return create(inner_->clone()); }
 
 #define ENG_EASE_CREATE_RATE(Type)                                             \
   Type* Type::create(ActionInterval* action, float rate) {                     \
-    auto* e = new Type();                                                      \
-    e->rate_ = rate;                                                           \
-    return autoreleasedIfInitialised(e, action && e->initWithAction(action)); \
+    return initialised(new Type(), [&](Type& e) {                              \
+      e.rate_ = rate;                                                          \
+      return action && e.initWithAction(action);                               \
+    });                                                                        \
   }                                                                            \
   Type* Type::clone() const { return create(inner_->clone(), rate_); }
 

@@ -1,4 +1,5 @@
-// Eases: reshape the timing of an inner interval action.
+// Eases: reshape the timing of an inner interval action. Every create() gives null only when the
+// inner action is null.
 #pragma once
 
 #include "engine/ActionInterval.h"
@@ -7,7 +8,6 @@ namespace eng {
 
 class ActionEase : public ActionInterval {
  public:
-  ~ActionEase() override;
   void startWithTarget(Node* target) override;
   void stop() override;
   void update(float t) override;
@@ -16,7 +16,7 @@ class ActionEase : public ActionInterval {
   bool initWithAction(ActionInterval* action);
   // Maps linear time 0..1 to eased time.
   virtual float ease(float t) const = 0;
-  ActionInterval* inner_ = nullptr;
+  RefPtr<ActionInterval> inner_;
 };
 
 // t^rate: slow start.

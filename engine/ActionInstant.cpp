@@ -15,9 +15,10 @@ void ActionInstant::step(float dt) {
 }
 
 CallFunc* CallFunc::create(const std::function<void()>& fn) {
-  auto* call = new CallFunc();
-  call->fn_ = fn;
-  return autoreleased(call);
+  return initialised(new CallFunc(), [&](CallFunc& call) {
+    call.fn_ = fn;
+    return true;
+  });
 }
 
 CallFunc* CallFunc::clone() const { return create(fn_); }
@@ -27,9 +28,10 @@ void CallFunc::update(float t) {
 }
 
 CallFuncN* CallFuncN::create(const std::function<void(Node*)>& fn) {
-  auto* call = new CallFuncN();
-  call->fn_ = fn;
-  return autoreleased(call);
+  return initialised(new CallFuncN(), [&](CallFuncN& call) {
+    call.fn_ = fn;
+    return true;
+  });
 }
 
 CallFuncN* CallFuncN::clone() const { return create(fn_); }
@@ -39,9 +41,10 @@ void CallFuncN::update(float t) {
 }
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
-  auto* remove = new RemoveSelf();
-  remove->cleanup_ = cleanup;
-  return autoreleased(remove);
+  return initialised(new RemoveSelf(), [&](RemoveSelf& remove) {
+    remove.cleanup_ = cleanup;
+    return true;
+  });
 }
 
 RemoveSelf* RemoveSelf::clone() const { return create(cleanup_); }
@@ -51,7 +54,7 @@ void RemoveSelf::update(float t) {
   if (target_) target_->removeFromParentAndCleanup(cleanup_);
 }
 
-Hide* Hide::create() { return autoreleased(new Hide()); }
+Hide* Hide::create() { return initialised(new Hide(), [](Hide&) { return true; }); }
 Hide* Hide::clone() const { return create(); }
 ActionInstant* Hide::reverse() const { return Show::create(); }
 
@@ -59,7 +62,7 @@ void Hide::update(float t) {
   if (target_) target_->setVisible(false);
 }
 
-Show* Show::create() { return autoreleased(new Show()); }
+Show* Show::create() { return initialised(new Show(), [](Show&) { return true; }); }
 Show* Show::clone() const { return create(); }
 ActionInstant* Show::reverse() const { return Hide::create(); }
 
@@ -67,7 +70,9 @@ void Show::update(float t) {
   if (target_) target_->setVisible(true);
 }
 
-ToggleVisibility* ToggleVisibility::create() { return autoreleased(new ToggleVisibility()); }
+ToggleVisibility* ToggleVisibility::create() {
+  return initialised(new ToggleVisibility(), [](ToggleVisibility&) { return true; });
+}
 ToggleVisibility* ToggleVisibility::clone() const { return create(); }
 
 void ToggleVisibility::update(float t) {
@@ -75,9 +80,10 @@ void ToggleVisibility::update(float t) {
 }
 
 Place* Place::create(const Vec2& position) {
-  auto* place = new Place();
-  place->position_ = position;
-  return autoreleased(place);
+  return initialised(new Place(), [&](Place& place) {
+    place.position_ = position;
+    return true;
+  });
 }
 
 Place* Place::clone() const { return create(position_); }

@@ -1,4 +1,4 @@
-// Actions that happen at once: call-backs, remove-self, hide and show.
+// Actions that happen at once: call-backs, remove-self, hide and show. No create() gives null.
 #pragma once
 
 #include <functional>  // call-back functions

@@ -34,15 +34,9 @@ void ActionInterval::step(float dt) {
 
 // ---- ActionGroup
 
-ActionGroup::~ActionGroup() {
-  for (FiniteTimeAction* a : actions_) a->release();
-}
-
 void ActionGroup::setParts(const std::vector<FiniteTimeAction*>& actions) {
   for (FiniteTimeAction* a : actions) {
-    if (!a) continue;
-    a->retain();
-    actions_.push_back(a);
+    if (a) actions_.push_back(a);
   }
 }
 
@@ -66,15 +60,15 @@ bool ActionGroup::reverseParts(bool backwards, std::vector<FiniteTimeAction*>& o
 // ---- Sequence
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-  auto* seq = new Sequence();
-  seq->setParts(actions);
-  float start = 0.f;
-  for (FiniteTimeAction* a : seq->actions_) {
-    seq->starts_.push_back(start);
-    start += a->getDuration();
-  }
-  seq->initWithDuration(start);
-  return autoreleased(seq);
+  return initialised(new Sequence(), [&](Sequence& seq) {
+    seq.setParts(actions);
+    float start = 0.f;
+    for (FiniteTimeAction* a : seq.actions_) {
+      seq.starts_.push_back(start);
+      start += a->getDuration();
+    }
+    return seq.initWithDuration(start);
+  });
 }
 
 Sequence* Sequence::clone() const { return create(cloneParts()); }
@@ -121,12 +115,12 @@ void Sequence::update(float t) {
 // ---- Spawn
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-  auto* spawn = new Spawn();
-  spawn->setParts(actions);
-  float longest = 0.f;
-  for (FiniteTimeAction* a : spawn->actions_) longest = std::max(longest, a->getDuration());
-  spawn->initWithDuration(longest);
-  return autoreleased(spawn);
+  return initialised(new Spawn(), [&](Spawn& spawn) {
+    spawn.setParts(actions);
+    float longest = 0.f;
+    for (FiniteTimeAction* a : spawn.actions_) longest = std::max(longest, a->getDuration());
+    return spawn.initWithDuration(longest);
+  });
 }
 
 Spawn* Spawn::clone() const { return create(cloneParts()); }
@@ -167,17 +161,13 @@ void Spawn::update(float t) {
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
   if (!action) return nullptr;
-  auto* repeat = new Repeat();
-  repeat->inner_ = action;
-  action->retain();
-  repeat->times_ = times;
-  repeat->initWithDuration(action->getDuration() * float(times));
-  return autoreleased(repeat);
+  return initialised(new Repeat(), [&](Repeat& repeat) {
+    repeat.inner_ = action;
+    repeat.times_ = times;
+    return repeat.initWithDuration(action->getDuration() * float(times));
+  });
 }
 
-Repeat::~Repeat() {
-  if (inner_) inner_->release();
-}
 
 Repeat* Repeat::clone() const { return create(inner_->clone(), times_); }
 
@@ -212,15 +202,12 @@ void Repeat::update(float t) {
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
   if (!action) return nullptr;
-  auto* forever = new RepeatForever();
-  forever->inner_ = action;
-  action->retain();
-  return autoreleased(forever);
+  return initialised(new RepeatForever(), [&](RepeatForever& forever) {
+    forever.inner_ = action;
+    return true;
+  });
 }
 
-RepeatForever::~RepeatForever() {
-  if (inner_) inner_->release();
-}
 
 RepeatForever* RepeatForever::clone() const { return create(inner_->clone()); }
 

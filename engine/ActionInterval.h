@@ -1,10 +1,12 @@
-// Actions that run over a duration: moves, scales, fades, tints, rotations, delays, groups.
+// Actions that run over a duration: moves, scales, fades, tints, rotations, delays, groups. No
+// create() gives null, except Repeat's and RepeatForever's when the action to repeat is null.
 #pragma once
 
 #include <cstdint>  // opacity bytes
 #include <vector>   // the parts of a sequence or spawn
 
 #include "engine/Action.h"
+#include "engine/RefPtr.h"
 #include "engine/Types.h"
 
 namespace eng {
@@ -20,27 +22,22 @@ class ActionInterval : public FiniteTimeAction {
 
  protected:
   bool initWithDuration(float duration);
-  // A new T of this duration, in the pool: the start of most create() functions.
+  // A new T of this duration, in the pool: the start of most create() functions. Never null.
   template <typename T>
   static T* createWithDuration(float duration) {
-    T* action = new T();
-    action->initWithDuration(duration);
-    return autoreleased(action);
+    return initialised(new T(), [&](T& action) { return action.initWithDuration(duration); });
   }
   float elapsed_ = 0.f;
 };
 
 // The parts of a Sequence or a Spawn (nulls dropped, retained while the group lives).
 class ActionGroup : public ActionInterval {
- public:
-  ~ActionGroup() override;
-
  protected:
   void setParts(const std::vector<FiniteTimeAction*>& actions);
   std::vector<FiniteTimeAction*> cloneParts() const;
   // Every part reversed (in reverse order when backwards); false when a part has no reverse.
   bool reverseParts(bool backwards, std::vector<FiniteTimeAction*>& out) const;
-  std::vector<FiniteTimeAction*> actions_;
+  std::vector<RefPtr<FiniteTimeAction>> actions_;
 };
 
 // Runs its parts one after another: Sequence::create(a, b, c) (a trailing nullptr is ignored).
@@ -87,7 +84,6 @@ class Spawn : public ActionGroup {
 class Repeat : public ActionInterval {
  public:
   static Repeat* create(FiniteTimeAction* action, unsigned int times);
-  ~Repeat() override;
 
   Repeat* clone() const override;
   Repeat* reverse() const override;
@@ -97,7 +93,7 @@ class Repeat : public ActionInterval {
   void update(float t) override;
 
  private:
-  FiniteTimeAction* inner_ = nullptr;
+  RefPtr<FiniteTimeAction> inner_;
   unsigned int times_ = 0;
   unsigned int done_ = 0;
 };
@@ -106,7 +102,6 @@ class Repeat : public ActionInterval {
 class RepeatForever : public ActionInterval {
  public:
   static RepeatForever* create(ActionInterval* action);
-  ~RepeatForever() override;
 
   RepeatForever* clone() const override;
   RepeatForever* reverse() const override;
@@ -115,7 +110,7 @@ class RepeatForever : public ActionInterval {
   void step(float dt) override;
 
  private:
-  ActionInterval* inner_ = nullptr;
+  RefPtr<ActionInterval> inner_;
 };
 
 class DelayTime : public ActionInterval {

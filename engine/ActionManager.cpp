@@ -1,6 +1,7 @@
 #include "engine/ActionManager.h"
 
-#include <algorithm>  // stable_partition
+#include <algorithm>  // stable_partition, remove_if, any_of
+#include <iterator>   // moving entries
 
 #include "engine/Action.h"
 #include "engine/Node.h"
@@ -11,8 +12,6 @@ ActionManager::~ActionManager() { removeAllActions(); }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
   if (!action || !target) return;
-  action->retain();
-  target->retain();
   // A target keeps one pause state for all its actions.
   TargetActions& known = targets_.try_emplace(target, TargetActions{0, paused}).first->second;
   ++known.live;
@@ -41,17 +40,17 @@ void ActionManager::collectGarbage() {
   std::vector<Entry> dead;
   auto split = [&dead](std::vector<Entry>& list) {
     auto keepEnd = std::stable_partition(list.begin(), list.end(), [](const Entry& e) { return !e.removed; });
-    dead.insert(dead.end(), keepEnd, list.end());
+    dead.insert(dead.end(), std::make_move_iterator(keepEnd), std::make_move_iterator(list.end()));
     list.erase(keepEnd, list.end());
   };
   split(entries_);
   split(added_);
-  entries_.insert(entries_.end(), added_.begin(), added_.end());
+  entries_.insert(entries_.end(), std::make_move_iterator(added_.begin()), std::make_move_iterator(added_.end()));
   added_.clear();
-  // Last: releasing may destroy nodes, whose destructors call back into this manager.
+  // Last: letting go may destroy nodes, whose destructors call back into this manager.
   for (Entry& e : dead) {
-    e.action->release();
-    e.target->release();
+    e.action = nullptr;
+    e.target = nullptr;
   }
 }
 

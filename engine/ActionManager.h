@@ -5,12 +5,13 @@
 #include <unordered_map>  // per-target counts
 #include <vector>   // per-node action lists
 
+#include "engine/Action.h"
+#include "engine/Node.h"
+#include "engine/RefPtr.h"
+
 namespace eng {
 
-class Action;
-class Node;
-
-// A node with actions is kept alive (retained) until its last action ends or is stopped.
+// A node with actions is kept alive (held) until its last action ends or is stopped.
 class ActionManager {
  public:
   ActionManager() = default;
@@ -34,8 +35,8 @@ class ActionManager {
 
  private:
   struct Entry {
-    Node* target;
-    Action* action;
+    RefPtr<Node> target;
+    RefPtr<Action> action;
     bool paused;
     bool removed;
   };

@@ -1,5 +1,7 @@
 #include "engine/Director.h"
 
+#include <utility>  // moving the scenes
+
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
 #include "engine/ProcessState.h"
@@ -63,7 +65,6 @@ void Director::runWithScene(Scene* scene) {
     replaceScene(scene);
     return;
   }
-  scene->retain();
   runningScene_ = scene;
   scene->onEnter();
   scene->onEnterTransitionDidFinish();
@@ -75,36 +76,28 @@ void Director::replaceScene(Scene* scene) {
     runWithScene(scene);
     return;
   }
-  scene->retain();
-  if (nextScene_) nextScene_->release();
   nextScene_ = scene;
 }
 
 void Director::switchToNextScene() {
   if (!nextScene_) return;
-  Scene* old = runningScene_;
-  runningScene_ = nextScene_;
-  nextScene_ = nullptr;
+  RefPtr<Scene> old = std::move(runningScene_);
+  runningScene_ = std::move(nextScene_);
   if (old) {
     old->onExit();
     old->cleanup();
-    old->release();
+    old.reset();
   }
   runningScene_->onEnter();
   runningScene_->onEnterTransitionDidFinish();
 }
 
 void Director::releaseScenes() {
-  if (nextScene_) {
-    nextScene_->release();
-    nextScene_ = nullptr;
-  }
+  nextScene_.reset();
   if (runningScene_) {
-    Scene* old = runningScene_;
-    runningScene_ = nullptr;
+    RefPtr<Scene> old = std::move(runningScene_);
     old->onExit();
     old->cleanup();
-    old->release();
   }
 }
 

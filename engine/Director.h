@@ -3,6 +3,7 @@
 
 #include <memory>  // owned subsystems
 
+#include "engine/RefPtr.h"
 #include "engine/Types.h"
 
 namespace eng {
@@ -80,8 +81,8 @@ class Director {
   std::unique_ptr<EventDispatcher> eventDispatcher_;
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<TextureCache> textureCache_;
-  Scene* runningScene_ = nullptr;
-  Scene* nextScene_ = nullptr;
+  RefPtr<Scene> runningScene_;
+  RefPtr<Scene> nextScene_;
   bool ended_ = false;
   bool animationStopped_ = false;
   bool skipNextDelta_ = false;

@@ -10,7 +10,8 @@ namespace eng {
 
 class DrawNode : public Node {
  public:
-  ENG_CREATE_FUNC(DrawNode)
+  // Never null.
+  static DrawNode* create() { return ::eng::initialised(new DrawNode()); }
 
   void drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color);
   void drawRect(const Vec2& origin, const Vec2& destination, const Color4F& color);

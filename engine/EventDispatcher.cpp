@@ -36,15 +36,9 @@ const char* refusal(const EventListener* listener) {
   return nullptr;
 }
 
-void releaseAll(std::vector<EventListener*>& listeners) {
-  for (EventListener* listener : listeners) listener->release();
-  listeners.clear();
-}
-
 }  // namespace
 
 EventDispatcher::~EventDispatcher() {
-  for (auto& held : touches_) releaseAll(held.second.claimers);
   touches_.clear();
   removeAllEventListeners();
 }
@@ -58,7 +52,6 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
   listener->registered_ = true;
   listener->node_ = node;
   listener->fixedPriority_ = 0;
-  listener->retain();
   listeners_.push_back(listener);
 }
 
@@ -71,19 +64,18 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
   listener->registered_ = true;
   listener->node_ = nullptr;
   listener->fixedPriority_ = fixedPriority;
-  listener->retain();
   listeners_.push_back(listener);
 }
 
 void EventDispatcher::unregister(EventListener* listener) {
   listener->registered_ = false;
   listener->node_ = nullptr;
-  listener->release();
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
   auto found = std::find(listeners_.begin(), listeners_.end(), listener);
   if (found == listeners_.end()) return;
+  RefPtr<EventListener> going = std::move(*found);  // let go of once it is unregistered
   listeners_.erase(found);
   unregister(listener);
 }
@@ -100,9 +92,12 @@ void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive
 }
 
 void EventDispatcher::removeAllEventListeners() {
-  std::vector<EventListener*> all;
+  Listeners all;
   all.swap(listeners_);
-  for (EventListener* listener : all) unregister(listener);
+  for (RefPtr<EventListener>& listener : all) {
+    unregister(listener);
+    listener = nullptr;
+  }
 }
 
 bool EventDispatcher::canReceive(const EventListener* listener) {
@@ -110,7 +105,7 @@ bool EventDispatcher::canReceive(const EventListener* listener) {
   return !listener->node_ || listener->node_->isRunning();
 }
 
-std::vector<EventListener*> EventDispatcher::listenersInOrder(EventListener::Type type) const {
+EventDispatcher::Listeners EventDispatcher::listenersInOrder(EventListener::Type type) const {
   std::vector<EventListener*> ordered;
   for (EventListener* listener : listeners_) {
     if (listener->type_ == type && canReceive(listener)) ordered.push_back(listener);
@@ -127,8 +122,7 @@ std::vector<EventListener*> EventDispatcher::listenersInOrder(EventListener::Typ
   };
   std::stable_sort(ordered.begin(), ordered.end(),
                    [&rank](const EventListener* a, const EventListener* b) { return rank(a) < rank(b); });
-  for (EventListener* listener : ordered) listener->retain();
-  return ordered;
+  return Listeners(ordered.begin(), ordered.end());
 }
 
 void EventDispatcher::dispatchTouch(EventTouch::EventCode code, int touchId, const Vec2& location) {
@@ -145,7 +139,7 @@ void EventDispatcher::touchBegan(int touchId, const Vec2& location) {
   // A finger cannot go down twice; the old touch is over.
   if (touches_.count(touchId)) touchFinished(EventTouch::EventCode::CANCELLED, touchId, location);
   HeldTouch held{Touch(touchId, location), {}};
-  std::vector<EventListener*> listeners = listenersInOrder(EventListener::Type::TOUCH_ONE_BY_ONE);
+  Listeners listeners = listenersInOrder(EventListener::Type::TOUCH_ONE_BY_ONE);
   for (EventListener* listener : listeners) {
     if (!canReceive(listener)) continue;  // removed or stopped by an earlier callback
     auto* touchListener = static_cast<EventListenerTouchOneByOne*>(listener);
@@ -155,13 +149,12 @@ void EventDispatcher::touchBegan(int touchId, const Vec2& location) {
     auto began = touchListener->onTouchBegan;
     if (!began || !began(&held.touch, &event)) continue;
     if (!touchListener->isRegistered()) continue;  // removed itself while claiming
-    listener->retain();
     held.claimers.push_back(listener);
     if (touchListener->isSwallowTouches() || event.isStopped()) break;
   }
-  releaseAll(listeners);
+  listeners.clear();
   if (held.claimers.empty()) return;
-  if (touches_.count(touchId)) releaseAll(touches_[touchId].claimers);  // a callback began it again
+  if (touches_.count(touchId)) touches_[touchId].claimers.clear();  // a callback began it again
   touches_[touchId] = std::move(held);
 }
 
@@ -171,8 +164,7 @@ void EventDispatcher::touchMoved(int touchId, const Vec2& location) {
   found->second.touch.moveTo(location);
   // Copies: a callback may end this touch or begin others.
   Touch touch = found->second.touch;
-  std::vector<EventListener*> claimers = found->second.claimers;
-  for (EventListener* listener : claimers) listener->retain();
+  Listeners claimers = found->second.claimers;
   for (EventListener* listener : claimers) {
     auto* touchListener = static_cast<EventListenerTouchOneByOne*>(listener);
     auto moved = touchListener->onTouchMoved;
@@ -182,7 +174,6 @@ void EventDispatcher::touchMoved(int touchId, const Vec2& location) {
     moved(&touch, &event);
     if (event.isStopped()) break;
   }
-  releaseAll(claimers);
 }
 
 void EventDispatcher::touchFinished(EventTouch::EventCode code, int touchId, const Vec2& location) {
@@ -200,12 +191,18 @@ void EventDispatcher::touchFinished(EventTouch::EventCode code, int touchId, con
     callback(&held.touch, &event);
     if (event.isStopped()) break;
   }
-  releaseAll(held.claimers);
+}
+
+void EventDispatcher::cancelAllTouches() {
+  while (!touches_.empty()) {
+    const auto& first = *touches_.begin();
+    touchFinished(EventTouch::EventCode::CANCELLED, first.first, first.second.touch.getLocation());
+  }
 }
 
 void EventDispatcher::dispatchKey(EventKeyboard::KeyCode keyCode, bool pressed) {
   if (!enabled_) return;
-  std::vector<EventListener*> listeners = listenersInOrder(EventListener::Type::KEYBOARD);
+  Listeners listeners = listenersInOrder(EventListener::Type::KEYBOARD);
   EventKeyboard event(keyCode, pressed);
   for (EventListener* listener : listeners) {
     auto* keyListener = static_cast<EventListenerKeyboard*>(listener);
@@ -215,12 +212,11 @@ void EventDispatcher::dispatchKey(EventKeyboard::KeyCode keyCode, bool pressed) 
     callback(keyCode, &event);
     if (event.isStopped()) break;
   }
-  releaseAll(listeners);
 }
 
 void EventDispatcher::dispatchScroll(const Vec2& location, const Vec2& scroll) {
   if (!enabled_) return;
-  std::vector<EventListener*> listeners = listenersInOrder(EventListener::Type::MOUSE);
+  Listeners listeners = listenersInOrder(EventListener::Type::MOUSE);
   EventMouse event(location, scroll);
   for (EventListener* listener : listeners) {
     if (!canReceive(listener)) continue;
@@ -229,7 +225,6 @@ void EventDispatcher::dispatchScroll(const Vec2& location, const Vec2& scroll) {
     callback(&event);
     if (event.isStopped()) break;
   }
-  releaseAll(listeners);
 }
 
 }  // namespace eng

@@ -14,6 +14,7 @@
 #include "engine/EventListenerMouse.h"
 #include "engine/EventListenerTouchOneByOne.h"
 #include "engine/EventTouch.h"
+#include "engine/RefPtr.h"
 #include "engine/Touch.h"
 #include "engine/Types.h"
 
@@ -28,7 +29,7 @@ class EventDispatcher {
   EventDispatcher(const EventDispatcher&) = delete;
   EventDispatcher& operator=(const EventDispatcher&) = delete;
 
-  // The listener is retained until removed; a listener can be registered once.
+  // The listener is held until removed; a listener can be registered once.
   void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
   // priority must not be 0 (that is the scene graph's place).
   void addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
@@ -46,23 +47,26 @@ class EventDispatcher {
   void dispatchKey(EventKeyboard::KeyCode keyCode, bool pressed);
   // The wheel over a design-space point; scroll in notches (x right, y up).
   void dispatchScroll(const Vec2& location, const Vec2& scroll);
+  // Ends every held touch with CANCELLED (the browser page hid, or took the fingers away).
+  void cancelAllTouches();
 
  private:
-  // A touch the host holds down and the listeners that claimed it (retained).
+  using Listeners = std::vector<RefPtr<EventListener>>;
+  // A touch the host holds down and the listeners that claimed it.
   struct HeldTouch {
     Touch touch;
-    std::vector<EventListener*> claimers;
+    Listeners claimers;
   };
 
-  // Retained copies, so that callbacks may remove listeners while the list is walked.
-  std::vector<EventListener*> listenersInOrder(EventListener::Type type) const;
+  // Held copies, so that callbacks may remove listeners while the list is walked.
+  Listeners listenersInOrder(EventListener::Type type) const;
   static bool canReceive(const EventListener* listener);
   void touchBegan(int touchId, const Vec2& location);
   void touchMoved(int touchId, const Vec2& location);
   void touchFinished(EventTouch::EventCode code, int touchId, const Vec2& location);
   void unregister(EventListener* listener);
 
-  std::vector<EventListener*> listeners_;  // retained, in order of registration
+  Listeners listeners_;  // in order of registration
   std::map<int, HeldTouch> touches_;
   bool enabled_ = true;
 };

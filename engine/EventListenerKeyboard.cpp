@@ -3,9 +3,7 @@
 namespace eng {
 
 EventListenerKeyboard* EventListenerKeyboard::create() {
-  auto* listener = new (std::nothrow) EventListenerKeyboard();
-  if (listener) listener->autorelease();
-  return listener;
+  return initialised(new EventListenerKeyboard(), [](EventListenerKeyboard&) { return true; });
 }
 
 }  // namespace eng

@@ -12,6 +12,7 @@ class EventListenerKeyboard : public EventListener {
  public:
   using Callback = std::function<void(EventKeyboard::KeyCode, Event*)>;
 
+  // Never null.
   static EventListenerKeyboard* create();
 
   Callback onKeyPressed;

@@ -3,9 +3,7 @@
 namespace eng {
 
 EventListenerMouse* EventListenerMouse::create() {
-  auto* listener = new (std::nothrow) EventListenerMouse();
-  if (listener) listener->autorelease();
-  return listener;
+  return initialised(new EventListenerMouse(), [](EventListenerMouse&) { return true; });
 }
 
 }  // namespace eng

@@ -13,6 +13,7 @@ class EventListenerMouse : public EventListener {
  public:
   using Callback = std::function<void(EventMouse*)>;
 
+  // Never null.
   static EventListenerMouse* create();
 
   Callback onMouseScroll;

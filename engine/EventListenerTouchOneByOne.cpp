@@ -3,9 +3,7 @@
 namespace eng {
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
-  auto* listener = new (std::nothrow) EventListenerTouchOneByOne();
-  if (listener) listener->autorelease();
-  return listener;
+  return initialised(new EventListenerTouchOneByOne(), [](EventListenerTouchOneByOne&) { return true; });
 }
 
 }  // namespace eng

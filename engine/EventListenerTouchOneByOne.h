@@ -16,6 +16,7 @@ class EventListenerTouchOneByOne : public EventListener {
   using BeganCallback = std::function<bool(Touch*, Event*)>;
   using Callback = std::function<void(Touch*, Event*)>;
 
+  // Never null.
   static EventListenerTouchOneByOne* create();
 
   BeganCallback onTouchBegan;

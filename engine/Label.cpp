@@ -66,9 +66,7 @@ void drawLayer(SDL_Surface* canvas, const TextLayout& layout, int pixelSize, int
 
 Label::Label() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
-Label::~Label() {
-  if (texture_) texture_->release();
-}
+Label::~Label() = default;
 
 bool Label::init() {
   setCascadeColorEnabled(true);
@@ -79,7 +77,6 @@ bool Label::init() {
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFileOrName, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
   Label* label = create();
-  if (!label) return nullptr;
   label->text_ = text;
   label->fontName_ = fontFileOrName;
   label->fontSize_ = fontSize;
@@ -197,7 +194,6 @@ Texture2D* Label::getTexture(float rasterScale) {
   if (!textureDirty_ && rasterScale == textureScale_) return texture_;
   textureDirty_ = false;
   textureScale_ = rasterScale;
-  if (texture_) texture_->release();
   texture_ = nullptr;
   const Size& size = getContentSize();
   int width = int(std::ceil(size.width * rasterScale)), height = int(std::ceil(size.height * rasterScale));
@@ -206,7 +202,6 @@ Texture2D* Label::getTexture(float rasterScale) {
   if (!canvas) return nullptr;
   texture_ = Texture2D::createWithSurface(canvas, "label");
   SDL_FreeSurface(canvas);
-  if (texture_) texture_->retain();
   return texture_;
 }
 

@@ -5,12 +5,13 @@
 #include <string>  // text and font names
 
 #include "engine/Node.h"
+#include "engine/RefPtr.h"
+#include "engine/Texture2D.h"
 
 struct SDL_Surface;
 
 namespace eng {
 
-class Texture2D;
 struct TextLayout;
 struct TextStyle;
 
@@ -21,7 +22,9 @@ struct TextStyle;
 // The rendered texture is kept until the text or its style changes.
 class Label : public Node {
  public:
-  ENG_CREATE_FUNC(Label)
+  // Never null.
+  static Label* create() { return ::eng::initialised(new Label()); }
+  // Neither gives null (a font that cannot be opened is logged and draws nothing).
   static Label* createWithTTF(const std::string& text, const std::string& fontFileOrName, float fontSize,
                               const Size& dimensions = Size::ZERO,
                               TextHAlignment hAlignment = TextHAlignment::LEFT,
@@ -102,7 +105,7 @@ class Label : public Node {
   TextVAlignment vAlignment_ = TextVAlignment::TOP;
   BlendFunc blend_ = BlendFunc::ALPHA_NON_PREMULTIPLIED;
   std::unique_ptr<TextLayout> layout_;
-  Texture2D* texture_ = nullptr;
+  RefPtr<Texture2D> texture_;
   bool textureDirty_ = true;
   int textureMarginLeft_ = 0;
   int textureMarginTop_ = 0;

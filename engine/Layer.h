@@ -8,7 +8,8 @@ namespace eng {
 // Content size is the design size; its bottom-left corner sits at its position.
 class Layer : public Node {
  public:
-  ENG_CREATE_FUNC(Layer)
+  // Never null.
+  static Layer* create() { return ::eng::initialised(new Layer()); }
   bool init() override;
 
  protected:

@@ -10,8 +10,7 @@ LayerColor* LayerColor::create() { return create(Color4B(0, 0, 0, 0)); }
 LayerColor* LayerColor::create(const Color4B& color) { return create(color, kDesignWidth, kDesignHeight); }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-  auto* layer = new (std::nothrow) LayerColor();
-  return autoreleasedIfInitialised(layer, layer && layer->initWithColor(color, width, height));
+  return initialised(new LayerColor(), [&](LayerColor& made) { return made.initWithColor(color, width, height); });
 }
 
 bool LayerColor::init() { return initWithColor(Color4B(0, 0, 0, 0), kDesignWidth, kDesignHeight); }

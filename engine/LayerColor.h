@@ -8,6 +8,7 @@ namespace eng {
 class LayerColor : public Layer {
  public:
   // Full design size.
+  // None of these gives null.
   static LayerColor* create(const Color4B& color);
   static LayerColor* create(const Color4B& color, float width, float height);
   static LayerColor* create();

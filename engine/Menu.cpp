@@ -8,14 +8,10 @@
 namespace eng {
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
-  auto* menu = new (std::nothrow) Menu();
-  return autoreleasedIfInitialised(menu, menu && menu->initWithArray(items));
+  return initialised(new Menu(), [&](Menu& made) { return made.initWithArray(items); });
 }
 
-Menu::~Menu() {
-  if (selectedItem_) selectedItem_->release();
-  if (listener_) listener_->release();
-}
+Menu::~Menu() = default;
 
 bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
   if (!Layer::init()) return false;
@@ -26,7 +22,6 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
     if (item) addChild(item);
   }
   listener_ = EventListenerTouchOneByOne::create();
-  listener_->retain();
   listener_->setSwallowTouches(true);
   listener_->onTouchBegan = [this](Touch* touch, Event*) { return onTouchBegan(touch); };
   listener_->onTouchMoved = [this](Touch* touch, Event*) { onTouchMoved(touch); };
@@ -63,15 +58,9 @@ MenuItem* Menu::itemAt(const Vec2& worldPoint) const {
 
 void Menu::select(MenuItem* item) {
   if (item == selectedItem_) return;
-  if (selectedItem_) {
-    selectedItem_->unselected();
-    selectedItem_->release();
-  }
+  if (selectedItem_) selectedItem_->unselected();
   selectedItem_ = item;
-  if (selectedItem_) {
-    selectedItem_->retain();
-    selectedItem_->selected();
-  }
+  if (selectedItem_) selectedItem_->selected();
 }
 
 bool Menu::onTouchBegan(Touch* touch) {
@@ -91,13 +80,11 @@ void Menu::onTouchEnded(Touch* touch) {
   if (!tracking_) return;
   tracking_ = false;
   select(itemAt(touch->getLocation()));
-  MenuItem* item = selectedItem_;
+  RefPtr<MenuItem> item = selectedItem_;
   if (!item) return;
-  item->retain();
   select(nullptr);
   // Only an item still in this menu fires (a callback during the touch may have removed it).
   if (item->getParent() == this) item->activate();
-  item->release();
 }
 
 void Menu::onTouchCancelled() {

@@ -4,12 +4,13 @@
 
 #include <vector>  // the items
 
+#include "engine/EventListenerTouchOneByOne.h"
 #include "engine/Layer.h"
 #include "engine/MenuItem.h"
+#include "engine/RefPtr.h"
 
 namespace eng {
 
-class EventListenerTouchOneByOne;
 class Touch;
 
 // Full design size, its corner at its position (the centre of the screen unless moved).
@@ -20,6 +21,7 @@ class Menu : public Layer {
   static Menu* create(Items... items) {
     return createWithArray(std::vector<MenuItem*>{static_cast<MenuItem*>(items)...});
   }
+  // Never null.
   static Menu* createWithArray(const std::vector<MenuItem*>& items);
   ~Menu() override;
   virtual bool initWithArray(const std::vector<MenuItem*>& items);
@@ -41,8 +43,8 @@ class Menu : public Layer {
   bool visibleAllTheWay() const;
   void select(MenuItem* item);
 
-  EventListenerTouchOneByOne* listener_ = nullptr;
-  MenuItem* selectedItem_ = nullptr;  // retained while selected
+  RefPtr<EventListenerTouchOneByOne> listener_;
+  RefPtr<MenuItem> selectedItem_;  // while selected
   bool tracking_ = false;
   bool enabled_ = true;
 };

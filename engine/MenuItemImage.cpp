@@ -9,18 +9,15 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::
   return create(normalImage, selectedImage, "", callback);
 }
 
+MenuItemImage::~MenuItemImage() = default;
+
 MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage,
                                      const std::string& disabledImage, const ccMenuCallback& callback) {
-  auto* item = new (std::nothrow) MenuItemImage();
-  bool ready = item && item->initWithNormalImage(normalImage, selectedImage, disabledImage, callback);
-  return autoreleasedIfInitialised(item, ready);
+  return initialised(new MenuItemImage(), [&](MenuItemImage& made) {
+    return made.initWithNormalImage(normalImage, selectedImage, disabledImage, callback);
+  });
 }
 
-MenuItemImage::~MenuItemImage() {
-  for (Sprite* picture : {normal_, selected_, disabled_}) {
-    if (picture) picture->release();
-  }
-}
 
 bool MenuItemImage::initWithNormalImage(const std::string& normalImage, const std::string& selectedImage,
                                         const std::string& disabledImage, const ccMenuCallback& callback) {
@@ -32,11 +29,9 @@ bool MenuItemImage::initWithNormalImage(const std::string& normalImage, const st
   return true;
 }
 
-void MenuItemImage::load(Sprite*& picture, const std::string& file) {
-  if (picture) picture->release();
+void MenuItemImage::load(RefPtr<Sprite>& picture, const std::string& file) {
   picture = file.empty() ? nullptr : Sprite::create(file);
   if (!picture) return;
-  picture->retain();
   picture->setAnchorPoint(Vec2::ZERO);
 }
 

@@ -4,14 +4,15 @@
 #include <string>  // picture paths
 
 #include "engine/MenuItem.h"
+#include "engine/RefPtr.h"
+#include "engine/Sprite.h"
 
 namespace eng {
-
-class Sprite;
 
 // Missing selected or disabled pictures show the normal one.
 class MenuItemImage : public MenuItem {
  public:
+  // Neither gives null: a missing picture is logged and leaves that state empty.
   static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,
                                const ccMenuCallback& callback);
   static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,
@@ -32,11 +33,11 @@ class MenuItemImage : public MenuItem {
  private:
   // The picture for the current state.
   Sprite* shown() const;
-  static void load(Sprite*& picture, const std::string& file);
+  static void load(RefPtr<Sprite>& picture, const std::string& file);
 
-  Sprite* normal_ = nullptr;
-  Sprite* selected_ = nullptr;
-  Sprite* disabled_ = nullptr;
+  RefPtr<Sprite> normal_;
+  RefPtr<Sprite> selected_;
+  RefPtr<Sprite> disabled_;
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 
 #include "engine/Action.h"
 #include "engine/ActionManager.h"
+#include "engine/Assert.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
@@ -28,6 +29,8 @@ Color3B mulColor(const Color3B& a, const Color3B& b) {
 Node::Node() { ++liveNodes; }
 
 Node::~Node() {
+  ENG_ASSERT(!parent_, "the node '%s' was freed while its parent still holds it: a release() without its retain()",
+             name_.c_str());
   for (Node* child : children_) {
     child->parent_ = nullptr;
     child->release();
@@ -62,6 +65,8 @@ void Node::addChild(Node* child, int localZOrder) {
     return;
   }
   if (child->parent_ || child == this) {
+    ENG_ASSERT(false, "addChild: the node '%s' already has a parent (or is this node): call removeFromParent() "
+               "on it first, or add a new node", child->name_.c_str());
     logError("addChild: the node '%s' already has a parent", child->name_.c_str());
     return;
   }

@@ -24,11 +24,13 @@ class Node : public Ref {
  public:
   static constexpr int INVALID_TAG = -1;
 
-  ENG_CREATE_FUNC(Node)
+  // Never null.
+  static Node* create() { return ::eng::initialised(new Node()); }
   virtual bool init();
   ~Node() override;
 
-  // Children: drawn in order of local z-order, then of insertion.
+  // Children: drawn in order of local z-order, then of insertion. Adding a node that already has
+  // a parent is a misuse (refused, and an assertion in Debug and sanitizer builds).
   virtual void addChild(Node* child);
   virtual void addChild(Node* child, int localZOrder);
   virtual void addChild(Node* child, int localZOrder, int tag);
@@ -133,6 +135,12 @@ class Node : public Ref {
 
   // Timers named by a key; scheduling a key again replaces that timer. repeat counts extra runs
   // (0 = once, kRepeatForever = until stopped); delay is the wait before the first run.
+  // A callback kept by a node (its timers, its actions, its own listeners) may capture that node,
+  // or what the node owns, as a raw pointer: the node's destructor unschedules and drops them, so
+  // they never run after it is gone. They also run only while the node is in the running scene,
+  // so a screen's buttons on the screen's own UI layer may capture the screen. Anything else a
+  // callback reaches (an object that can leave on its own, another node's timer) goes through a
+  // Handle.
   void schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat,
                 float delay, const std::string& key);
   void schedule(const std::function<void(float)>& callback, float interval, const std::string& key);

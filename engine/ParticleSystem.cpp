@@ -108,12 +108,12 @@ bool initAsPreset(ParticleSystem& system, const Preset& preset, int count) {
 
 template <typename T>
 T* finishCreate(T* system, int count) {
-  return autoreleasedIfInitialised(system, system && system->initWithTotalParticles(count));
+  return initialised(system, [count](T& made) { return made.initWithTotalParticles(count); });
 }
 
 }  // namespace
 
-ParticleSystem* ParticleSystem::createWithTotalParticles(int count) { return finishCreate(new (std::nothrow) ParticleSystem(), count); }
+ParticleSystem* ParticleSystem::createWithTotalParticles(int count) { return finishCreate(new ParticleSystem(), count); }
 
 namespace {
 // Unset: every emitter seeds from the device; set: emitters take this and the numbers after it.
@@ -131,9 +131,7 @@ unsigned long ParticleSystem::nextEmitterSeed() {
   return (*next)++;
 }
 
-ParticleSystem::~ParticleSystem() {
-  if (texture_) texture_->release();
-}
+ParticleSystem::~ParticleSystem() = default;
 
 bool ParticleSystem::init() { return initWithTotalParticles(150); }
 
@@ -154,8 +152,6 @@ void ParticleSystem::setTotalParticles(int count) {
 
 void ParticleSystem::setTexture(Texture2D* texture) {
   if (!texture) texture = defaultDot();
-  if (texture) texture->retain();
-  if (texture_) texture_->release();
   texture_ = texture;
 }
 
@@ -291,17 +287,17 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld
 // ---- presets
 
 ParticleFire* ParticleFire::create() { return createWithTotalParticles(250); }
-ParticleFire* ParticleFire::createWithTotalParticles(int count) { return finishCreate(new (std::nothrow) ParticleFire(), count); }
+ParticleFire* ParticleFire::createWithTotalParticles(int count) { return finishCreate(new ParticleFire(), count); }
 
 bool ParticleFire::initWithTotalParticles(int count) { return initAsPreset(*this, kFire, count); }
 
 ParticleSmoke* ParticleSmoke::create() { return createWithTotalParticles(200); }
-ParticleSmoke* ParticleSmoke::createWithTotalParticles(int count) { return finishCreate(new (std::nothrow) ParticleSmoke(), count); }
+ParticleSmoke* ParticleSmoke::createWithTotalParticles(int count) { return finishCreate(new ParticleSmoke(), count); }
 
 bool ParticleSmoke::initWithTotalParticles(int count) { return initAsPreset(*this, kSmoke, count); }
 
 ParticleFireworks* ParticleFireworks::create() { return createWithTotalParticles(1500); }
-ParticleFireworks* ParticleFireworks::createWithTotalParticles(int count) { return finishCreate(new (std::nothrow) ParticleFireworks(), count); }
+ParticleFireworks* ParticleFireworks::createWithTotalParticles(int count) { return finishCreate(new ParticleFireworks(), count); }
 
 bool ParticleFireworks::initWithTotalParticles(int count) { return initAsPreset(*this, kFireworks, count); }
 

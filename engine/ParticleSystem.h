@@ -5,11 +5,11 @@
 #include <vector>  // live particles and their quads
 
 #include "engine/Node.h"
+#include "engine/RefPtr.h"
 #include "engine/Renderer.h"
+#include "engine/Texture2D.h"
 
 namespace eng {
-
-class Texture2D;
 
 class ParticleSystem : public Node {
  public:
@@ -17,6 +17,7 @@ class ParticleSystem : public Node {
   // FREE: particles stay where they were emitted in the world; RELATIVE / GROUPED: they move with the node.
   enum class PositionType { FREE, RELATIVE, GROUPED };
 
+  // Never null; nor are the presets' create()s below.
   static ParticleSystem* createWithTotalParticles(int count);
   ~ParticleSystem() override;
   bool init() override;
@@ -104,7 +105,7 @@ class ParticleSystem : public Node {
   std::vector<Particle> particles_;
   std::vector<Vertex> vertices_;
   std::vector<int> indices_;
-  Texture2D* texture_ = nullptr;
+  RefPtr<Texture2D> texture_;
   BlendFunc blend_ = BlendFunc::ALPHA_NON_PREMULTIPLIED;
   std::minstd_rand random_;
   int totalParticles_ = 0;

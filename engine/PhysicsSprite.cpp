@@ -10,13 +10,13 @@ namespace eng {
 
 PhysicsSprite* PhysicsSprite::create(const std::string& contentPath) {
   PhysicsSprite* sprite = create();
-  if (sprite) sprite->initWithFile(contentPath);
+  sprite->initWithFile(contentPath);
   return sprite;
 }
 
 PhysicsSprite* PhysicsSprite::createWithTexture(Texture2D* texture) {
   PhysicsSprite* sprite = create();
-  if (sprite) sprite->initWithTexture(texture);
+  sprite->initWithTexture(texture);
   return sprite;
 }
 

@@ -14,7 +14,8 @@ namespace eng {
 // Setting the position or rotation moves the body. Without a body it is a plain sprite.
 class PhysicsSprite : public Sprite {
  public:
-  ENG_CREATE_FUNC(PhysicsSprite)
+  // None of these gives null: a missing picture is logged and leaves it empty.
+  static PhysicsSprite* create() { return ::eng::initialised(new PhysicsSprite()); }
   static PhysicsSprite* create(const std::string& contentPath);
   static PhysicsSprite* createWithTexture(Texture2D* texture);
 

@@ -2,20 +2,27 @@
 
 #include <algorithm>  // find in the pool
 
-#include "engine/Log.h"
+#include "engine/Assert.h"
+#include "engine/Handle.h"
 
 namespace eng {
 
-Ref::~Ref() = default;
+Ref::~Ref() {
+  ENG_ASSERT(referenceCount_ == 0, "an object deleted while %u references remain: free it with release(), never delete",
+             referenceCount_);
+  if (handleSlot_) HandleTable::retire(*this);
+}
 
 void Ref::retain() { ++referenceCount_; }
 
 void Ref::release() {
-  if (referenceCount_ == 0) {
-    logError("release of an object that is already freed");
-    return;
-  }
-  if (--referenceCount_ == 0) delete this;
+  ENG_ASSERT(referenceCount_ > inPool_,
+             "release() without a retain(): the autorelease pool still holds this object and would release it "
+             "again; drop this release(), or hold the object in a RefPtr");
+  if (--referenceCount_ > 0) return;
+  // Handles stop finding the object before any of its destructors run.
+  if (handleSlot_) HandleTable::retire(*this);
+  delete this;
 }
 
 Ref* Ref::autorelease() {
@@ -28,12 +35,18 @@ AutoreleasePool* AutoreleasePool::getInstance() {
   return &pool;
 }
 
-void AutoreleasePool::addObject(Ref* object) { objects_.push_back(object); }
+void AutoreleasePool::addObject(Ref* object) {
+  ++object->inPool_;
+  objects_.push_back(object);
+}
 
 void AutoreleasePool::clear() {
   std::vector<Ref*> draining;
   draining.swap(objects_);
-  for (Ref* object : draining) object->release();
+  for (Ref* object : draining) {
+    --object->inPool_;
+    object->release();
+  }
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

@@ -1,13 +1,15 @@
-// Reference counting: retain/release/autorelease and the pool the Director drains once per frame.
+// Reference counting: retain/release/autorelease, the pool the Director drains once per frame, and
+// the one create() idiom.
 #pragma once
 
 #include <cstddef>  // size_t
-#include <new>      // std::nothrow for the create() idiom
+#include <cstdint>  // handle slot numbers
 #include <vector>   // the pool's pending objects
 
 namespace eng {
 
-// Starts with a count of 1 owned by its creator. release() at 0 deletes.
+// Starts with a count of 1 owned by its creator. release() at 0 deletes; never delete one directly.
+// Members that keep an object alive hold a RefPtr; code that only watches one holds a Handle.
 class Ref {
  public:
   Ref(const Ref&) = delete;
@@ -24,7 +26,13 @@ class Ref {
   Ref() = default;
 
  private:
+  friend class AutoreleasePool;
+  friend class HandleTable;
   unsigned int referenceCount_ = 1;
+  // The pool's references among referenceCount_: a release() must never take the count below them.
+  unsigned int inPool_ = 0;
+  // This object's slot in the HandleTable; 0 until a Handle is first taken.
+  uint32_t handleSlot_ = 0;
 };
 
 // The pool of references to drop at the end of the frame (Director::mainLoop drains it).
@@ -43,28 +51,25 @@ class AutoreleasePool {
   std::vector<Ref*> objects_;
 };
 
-// A new object handed to the pool, typed as it was made.
-template <typename T>
-T* autoreleased(T* object) {
+// The create() idiom, the only one. Every static create...(...) builds its object with new, runs its
+// init step and hands the object to the pool:
+//   static Layer* create() { return eng::initialised(new Layer()); }
+//   Sprite* Sprite::create(path) { return eng::initialised(new Sprite(), [&](Sprite& s) { return s.initWithFile(path); }); }
+// When the init step returns false the object is released (never deleted) and create gives null;
+// a create whose init step cannot fail never gives null. Each factory says which it is.
+template <typename T, typename InitStep>
+T* initialised(T* object, InitStep&& initStep) {
+  if (!initStep(*object)) {
+    object->release();
+    return nullptr;
+  }
   object->autorelease();
   return object;
 }
 
-// The end of a create(): an initialised object goes to the pool; a failed one (or a failed
-// allocation) is freed and gives null.
 template <typename T>
-T* autoreleasedIfInitialised(T* object, bool initialised) {
-  if (object && initialised) return autoreleased(object);
-  // Through release, which may reach destructors that are not public.
-  if (object) object->release();
-  return nullptr;
+T* initialised(T* object) {
+  return initialised(object, [](T& made) { return made.init(); });
 }
-
-// The create() idiom: build, init, hand to the pool; null when init fails.
-#define ENG_CREATE_FUNC(Type)                                                   \
-  static Type* create() {                                                       \
-    Type* object = new (std::nothrow) Type();                                   \
-    return ::eng::autoreleasedIfInitialised(object, object && object->init()); \
-  }
 
 }  // namespace eng

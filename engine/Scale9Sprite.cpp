@@ -8,7 +8,6 @@ Scale9Sprite::Scale9Sprite() = default;
 
 Scale9Sprite* Scale9Sprite::create(const std::string& contentPath, const Rect& capInsets) {
   Scale9Sprite* sprite = create();
-  if (!sprite) return nullptr;
   sprite->initWithFile(contentPath);
   sprite->setCapInsets(capInsets);
   return sprite;
@@ -16,7 +15,6 @@ Scale9Sprite* Scale9Sprite::create(const std::string& contentPath, const Rect& c
 
 Scale9Sprite* Scale9Sprite::createWithTexture(Texture2D* texture, const Rect& capInsets) {
   Scale9Sprite* sprite = create();
-  if (!sprite) return nullptr;
   sprite->initWithTexture(texture);
   sprite->setCapInsets(capInsets);
   return sprite;

@@ -11,7 +11,8 @@ namespace eng {
 // centre's size; a zero rectangle cuts the picture in thirds.
 class Scale9Sprite : public Sprite {
  public:
-  ENG_CREATE_FUNC(Scale9Sprite)
+  // None of these gives null: a missing picture is logged and leaves it empty.
+  static Scale9Sprite* create() { return ::eng::initialised(new Scale9Sprite()); }
   static Scale9Sprite* create(const std::string& contentPath, const Rect& capInsets = Rect::ZERO);
   static Scale9Sprite* createWithTexture(Texture2D* texture, const Rect& capInsets = Rect::ZERO);
 

@@ -8,7 +8,8 @@ namespace eng {
 // Covers the design area; its bottom-left corner sits at its position.
 class Scene : public Node {
  public:
-  ENG_CREATE_FUNC(Scene)
+  // Never null.
+  static Scene* create() { return ::eng::initialised(new Scene()); }
   bool init() override;
 
  protected:

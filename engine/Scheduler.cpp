@@ -3,6 +3,8 @@
 #include <algorithm>  // find, remove_if, upper_bound
 
 #include "engine/ActionManager.h"
+#include "engine/Assert.h"
+#include "engine/Handle.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 
@@ -12,7 +14,8 @@ struct Scheduler::Timer {
   SchedulerFunc callback;
   void* target = nullptr;
   TargetState* state = nullptr;
-  Ref* retainTarget = nullptr;
+  Handle<Ref> retainTarget;
+  bool keepsTarget = false;
   std::string key;
   float interval = 0.f;
   float delay = 0.f;
@@ -120,7 +123,14 @@ void Scheduler::fire(Timer& timer, float dt) {
     timer.removed = true;
     garbage_ = true;
   }
-  Ref* keep = timer.retainTarget;
+  Ref* keep = timer.retainTarget.get();
+  if (timer.keepsTarget && !keep) {
+    ENG_ASSERT(keep, "a timer ('%s') fired after its target was freed: unschedule it in the target's destructor "
+               "(Node does), or schedule it on a node", timer.key.c_str());
+    timer.removed = true;
+    garbage_ = true;
+    return;
+  }
   if (keep) keep->retain();
   timer.callback(dt);
   if (keep) keep->release();
@@ -190,6 +200,7 @@ void Scheduler::schedule(const SchedulerFunc& callback, void* target, float inte
   timer->target = target;
   timer->state = stateFor(target, paused);
   timer->retainTarget = retainTarget;
+  timer->keepsTarget = retainTarget != nullptr;
   timer->key = key;
   timer->interval = interval < 0.f ? 0.f : interval;
   timer->repeat = repeat;

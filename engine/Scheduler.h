@@ -35,7 +35,8 @@ class Scheduler {
   void update(float dt);
 
   // target identifies the timer's owner (for pause and unscheduleAllForTarget); retainTarget,
-  // when given, is kept alive while its callback runs. A key already scheduled for the target is
+  // when given, is kept alive while its callback runs, and a timer whose retainTarget was freed
+  // meanwhile never runs (a misuse: the target should have unscheduled it). A key already scheduled for the target is
   // replaced. repeat: extra runs after the first (kRepeatForever = until stopped).
   void schedule(const SchedulerFunc& callback, void* target, float interval, unsigned int repeat,
                 float delay, bool paused, const std::string& key, Ref* retainTarget = nullptr);

@@ -15,38 +15,29 @@ namespace {
 // A repeated picture smaller than this many tiles on screen is fine; beyond it we stop adding tiles.
 constexpr int kMaxTiles = 20000;
 
-template <typename Init>
-Sprite* makeSprite(Init init) {
-  Sprite* sprite = Sprite::create();
-  if (sprite && !init(sprite)) return nullptr;
-  return sprite;
-}
-
 }  // namespace
 
 Sprite* Sprite::create(const std::string& contentPath) {
-  return makeSprite([&](Sprite* s) { return s->initWithFile(contentPath); });
+  return initialised(new Sprite(), [&](Sprite& s) { return s.initWithFile(contentPath); });
 }
 
 Sprite* Sprite::create(const std::string& contentPath, const Rect& rect) {
-  return makeSprite([&](Sprite* s) {
-    s->initWithFile(contentPath);
-    s->setTextureRect(rect);
+  return initialised(new Sprite(), [&](Sprite& s) {
+    s.initWithFile(contentPath);
+    s.setTextureRect(rect);
     return true;
   });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-  return makeSprite([&](Sprite* s) { return s->initWithTexture(texture); });
+  return initialised(new Sprite(), [&](Sprite& s) { return s.initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
-  return makeSprite([&](Sprite* s) { return s->initWithTexture(texture, rect); });
+  return initialised(new Sprite(), [&](Sprite& s) { return s.initWithTexture(texture, rect); });
 }
 
-Sprite::~Sprite() {
-  if (texture_) texture_->release();
-}
+Sprite::~Sprite() = default;
 
 bool Sprite::init() { return Node::init(); }
 
@@ -74,8 +65,6 @@ void Sprite::setTexture(const std::string& contentPath) {
 }
 
 void Sprite::setTexture(Texture2D* texture) {
-  if (texture) texture->retain();
-  if (texture_) texture_->release();
   texture_ = texture;
   setTextureRect(texture ? Rect(Vec2(), texture->getContentSize()) : Rect::ZERO);
 }

@@ -4,18 +4,19 @@
 #include <string>  // picture paths
 
 #include "engine/Node.h"
+#include "engine/RefPtr.h"
+#include "engine/Texture2D.h"
 
 namespace eng {
-
-class Texture2D;
 
 // Anchor (0.5, 0.5); content size = texture rect size. A texture rect larger than the picture
 // repeats it (drawn as tiles, only the visible ones).
 class Sprite : public Node {
  public:
-  ENG_CREATE_FUNC(Sprite)
-  // A missing or unreadable picture gives an empty sprite (logged), not null: content faults
-  // must not crash the game.
+  // Never null.
+  static Sprite* create() { return ::eng::initialised(new Sprite()); }
+  // None of these gives null. A missing or unreadable picture gives an empty sprite (logged, and
+  // getTexture() null): content faults must not crash the game.
   static Sprite* create(const std::string& contentPath);
   static Sprite* create(const std::string& contentPath, const Rect& rect);
   static Sprite* createWithTexture(Texture2D* texture);
@@ -59,7 +60,7 @@ class Sprite : public Node {
   TextureArea textureAreaOf(const Rect& nodeRect) const;
   Rect nodeRectOf(const TextureArea& area) const;
 
-  Texture2D* texture_ = nullptr;
+  RefPtr<Texture2D> texture_;
   Rect textureRect_;
   bool flippedX_ = false;
   bool flippedY_ = false;

@@ -21,8 +21,7 @@ std::vector<Texture2D*>& liveTextures() {
 }  // namespace
 
 Texture2D* Texture2D::createWithSurface(SDL_Surface* surface, const std::string& path) {
-  auto* texture = new (std::nothrow) Texture2D();
-  return autoreleasedIfInitialised(texture, texture && texture->initWithSurface(surface, path));
+  return initialised(new Texture2D(), [&](Texture2D& made) { return made.initWithSurface(surface, path); });
 }
 
 Texture2D* Texture2D::createWithImageFile(const std::string& filePath) {

@@ -20,7 +20,6 @@ Texture2D* TextureCache::addImage(const std::string& contentPath) {
   Texture2D* texture = Texture2D::createWithSurface(surface, contentPath);
   SDL_FreeSurface(surface);
   if (!texture) return nullptr;
-  texture->retain();
   textures_[contentPath] = texture;
   return texture;
 }
@@ -33,7 +32,6 @@ Texture2D* TextureCache::getTextureForKey(const std::string& contentPath) const 
 void TextureCache::removeUnusedTextures() {
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second->getReferenceCount() == 1) {
-      it->second->release();
       it = textures_.erase(it);
     } else {
       ++it;
@@ -42,9 +40,9 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
-  std::unordered_map<std::string, Texture2D*> all;
+  // Swapped out first: a texture going must not find itself still in the cache.
+  std::unordered_map<std::string, RefPtr<Texture2D>> all;
   all.swap(textures_);
-  for (auto& entry : all) entry.second->release();
 }
 
 }  // namespace eng

@@ -4,9 +4,10 @@
 #include <string>         // content paths
 #include <unordered_map>  // path -> texture
 
-namespace eng {
+#include "engine/RefPtr.h"
+#include "engine/Texture2D.h"
 
-class Texture2D;
+namespace eng {
 
 class TextureCache {
  public:
@@ -24,7 +25,7 @@ class TextureCache {
   void removeAllTextures();
 
  private:
-  std::unordered_map<std::string, Texture2D*> textures_;
+  std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
 };
 
 }  // namespace eng

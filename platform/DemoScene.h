@@ -22,7 +22,8 @@ class DemoScene : public eng::Layer {
   static constexpr float kButtonY = 140.f;
 
   static eng::Scene* createScene();
-  ENG_CREATE_FUNC(DemoScene)
+  // Never null.
+  static DemoScene* create() { return ::eng::initialised(new DemoScene()); }
   bool init() override;
 
  protected:

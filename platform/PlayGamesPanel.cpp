@@ -1,6 +1,5 @@
 #include "platform/PlayGamesPanel.h"
 
-#include <new>  // nothrow allocation
 
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -31,18 +30,12 @@ PlayGamesPanel* PlayGamesPanel::show(const std::string& title, const std::vector
   }
   scene->removeChildByName(kName);
   PlayGamesPanel* panel = create(title, lines);
-  if (panel) scene->addChild(panel, kZOrder, kName);
+  scene->addChild(panel, kZOrder, kName);
   return panel;
 }
 
 PlayGamesPanel* PlayGamesPanel::create(const std::string& title, const std::vector<std::string>& lines) {
-  auto* panel = new (std::nothrow) PlayGamesPanel();
-  if (panel && panel->init(title, lines)) {
-    panel->autorelease();
-    return panel;
-  }
-  delete panel;
-  return nullptr;
+  return eng::initialised(new PlayGamesPanel(), [&](PlayGamesPanel& made) { return made.init(title, lines); });
 }
 
 bool PlayGamesPanel::init(const std::string& title, const std::vector<std::string>& lines) {
@@ -67,7 +60,6 @@ bool PlayGamesPanel::init(const std::string& title, const std::vector<std::strin
 
 void PlayGamesPanel::addText(const std::string& text, float fontSize, float y) {
   eng::Label* label = eng::Label::createWithSystemFont(text, kFont, fontSize);
-  if (!label) return;
   label->setPosition(getContentSize().width / 2, y);
   addChild(label);
 }

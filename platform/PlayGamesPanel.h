@@ -17,6 +17,7 @@ class PlayGamesPanel : public eng::Layer {
 
   // Replaces an open panel. Null when no scene is running.
   static PlayGamesPanel* show(const std::string& title, const std::vector<std::string>& lines);
+  // Never null.
   static PlayGamesPanel* create(const std::string& title, const std::vector<std::string>& lines);
 
  protected:

@@ -54,10 +54,14 @@ SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& json
   auto data = skel::SkeletonDataCache::getInstance()->get(jsonPath, atlasPath, scale, error);
   if (!data) {
     logError("skeleton not loaded: %s", error.c_str());
-    return nullptr;
+    static const auto kEmpty = std::make_shared<const skel::SkeletonData>();
+    return initialised(new SkeletonAnimation(), [&](SkeletonAnimation& made) {
+      made.loaded_ = false;
+      return made.initWithData(kEmpty, jsonPath);
+    });
   }
-  auto* node = new (std::nothrow) SkeletonAnimation();
-  return autoreleasedIfInitialised(node, node && node->initWithData(std::move(data), jsonPath));
+  return initialised(new SkeletonAnimation(),
+                     [&](SkeletonAnimation& made) { return made.initWithData(std::move(data), jsonPath); });
 }
 
 bool SkeletonAnimation::preload(const std::string& jsonPath, const std::string& atlasPath, float scale) {
@@ -76,8 +80,8 @@ bool SkeletonAnimation::preload(const std::string& jsonPath, const std::string& 
 
 SkeletonAnimation* SkeletonAnimation::createWithData(std::shared_ptr<const skel::SkeletonData> data) {
   if (!data) return nullptr;
-  auto* node = new (std::nothrow) SkeletonAnimation();
-  return autoreleasedIfInitialised(node, node && node->initWithData(std::move(data), "(data)"));
+  return initialised(new SkeletonAnimation(),
+                     [&](SkeletonAnimation& made) { return made.initWithData(std::move(data), "(data)"); });
 }
 
 bool SkeletonAnimation::initWithData(std::shared_ptr<const skel::SkeletonData> data,
@@ -102,6 +106,7 @@ const skel::Animation* SkeletonAnimation::findAnimation(int track, const std::st
             name.c_str(), track);
     return nullptr;
   }
+  if (!loaded_) return nullptr;  // the load has said what is wrong
   const skel::Animation* animation = data_->findAnimation(name);
   if (!animation) logWarn("skeleton %s: no animation \"%s\"", source_.c_str(), name.c_str());
   return animation;
@@ -221,6 +226,7 @@ BlendFunc SkeletonAnimation::slotBlend(const skel::SlotData& slot) const {
 
 void SkeletonAnimation::acquireTextures() {
   texturesAcquired_ = true;
+  if (!data_->atlas) return;
   for (const skel::AtlasPage& page : data_->atlas->pages)
     pageTextures_.push_back(skel::acquirePageTexture(page));
 }

@@ -26,13 +26,17 @@ class SkeletonAnimation : public Node {
       std::function<void(const std::string& animationName, const SkeletonEvent& event)>;
 
   // Content paths. scale multiplies the skeleton's positions and sizes. Parsed files are shared
-  // by every instance. Null (logged, naming the file) when a file is missing or malformed.
+  // by every instance. Never null: when a file is missing or malformed (logged, naming the file)
+  // the skeleton comes back empty, with no bones and no animations, drawing nothing, and
+  // isLoaded() false.
   static SkeletonAnimation* createWithJsonFile(const std::string& jsonPath,
                                                const std::string& atlasPath, float scale = 1);
+  // Null only when data is null.
   static SkeletonAnimation* createWithData(std::shared_ptr<const skel::SkeletonData> data);
   // Parses the files and decodes their page pictures now (kept in the shared caches), so that the
   // first instance does not do it in the middle of a frame. False (logged) when they do not load.
   static bool preload(const std::string& jsonPath, const std::string& atlasPath, float scale = 1);
+  bool isLoaded() const { return loaded_; }
 
   // Plays name at once (the queue is dropped). An unknown name is logged and the current
   // animation keeps playing. Only track 0 exists. The start listener hears of it on the next update.
@@ -105,6 +109,7 @@ class SkeletonAnimation : public Node {
   bool blendOverridden_ = false;
   std::vector<Texture2D*> pageTextures_;  // retained; null for unreadable pages
   bool texturesAcquired_ = false;
+  bool loaded_ = true;
 };
 
 }  // namespace eng

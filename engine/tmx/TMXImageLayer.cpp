@@ -10,13 +10,8 @@ namespace eng {
 
 TMXImageLayer* TMXImageLayer::create(std::shared_ptr<const TMXTileAtlas> atlas, const TMXLayerInfo& layer,
                                      const TMXMapInfo& map) {
-  TMXImageLayer* node = new (std::nothrow) TMXImageLayer();
-  if (node && node->initWithInfo(std::move(atlas), layer, map)) {
-    node->autorelease();
-    return node;
-  }
-  delete node;
-  return nullptr;
+  return initialised(new TMXImageLayer(),
+                     [&](TMXImageLayer& made) { return made.initWithInfo(std::move(atlas), layer, map); });
 }
 
 bool TMXImageLayer::initWithInfo(std::shared_ptr<const TMXTileAtlas> atlas, const TMXLayerInfo& layer,

@@ -14,6 +14,7 @@ class TMXTileAtlas;
 
 class TMXImageLayer : public Node {
  public:
+  // Null only when the atlas is null or the layer is not an image layer.
   static TMXImageLayer* create(std::shared_ptr<const TMXTileAtlas> atlas, const TMXLayerInfo& layer,
                                const TMXMapInfo& map);
 

@@ -21,13 +21,7 @@ int clampCell(float value, int count) {
 
 TMXLayer* TMXLayer::create(std::shared_ptr<const TMXTileAtlas> atlas, const TMXLayerInfo& layer,
                            const TMXMapInfo& map) {
-  TMXLayer* node = new (std::nothrow) TMXLayer();
-  if (node && node->initWithInfo(std::move(atlas), layer, map)) {
-    node->autorelease();
-    return node;
-  }
-  delete node;
-  return nullptr;
+  return initialised(new TMXLayer(), [&](TMXLayer& made) { return made.initWithInfo(std::move(atlas), layer, map); });
 }
 
 bool TMXLayer::initWithInfo(std::shared_ptr<const TMXTileAtlas> atlas, const TMXLayerInfo& layer,

@@ -24,6 +24,7 @@ class TMXTileAtlas;
 class TMXLayer : public Node {
  public:
   // `mapHeightPx` turns Tiled's y-down rows into y up; `renderOrder` is the map's.
+  // Null only when the atlas is null or the layer is not a tile layer.
   static TMXLayer* create(std::shared_ptr<const TMXTileAtlas> atlas, const TMXLayerInfo& layer,
                           const TMXMapInfo& map);
 

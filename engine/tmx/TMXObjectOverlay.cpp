@@ -104,13 +104,7 @@ void drawOutline(Renderer* renderer, const AffineTransform& toWorld, const Value
 }  // namespace
 
 TMXObjectOverlay* TMXObjectOverlay::create(const TMXTiledMap* map, float labelScale) {
-  TMXObjectOverlay* node = new (std::nothrow) TMXObjectOverlay();
-  if (node && node->initWithMap(map, labelScale)) {
-    node->autorelease();
-    return node;
-  }
-  delete node;
-  return nullptr;
+  return initialised(new TMXObjectOverlay(), [&](TMXObjectOverlay& made) { return made.initWithMap(map, labelScale); });
 }
 
 bool TMXObjectOverlay::initWithMap(const TMXTiledMap* map, float labelScale) {

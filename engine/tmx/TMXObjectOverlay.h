@@ -11,6 +11,7 @@ class TMXTiledMap;
 class TMXObjectOverlay : public Node {
  public:
   // `labelScale` sizes the names (1 = 12 px text in the map's pixels).
+  // Null only when map is null.
   static TMXObjectOverlay* create(const TMXTiledMap* map, float labelScale = 1.0f);
 
   void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;

@@ -30,10 +30,7 @@ void applyColorKey(SDL_Surface* surface, const TMXColor& key) {
 }
 
 Texture2D* keep(Texture2D* texture) {
-  if (texture) {
-    texture->retain();
-    texture->setAliasTexParameters();  // nearest sampling: no bleeding between neighbouring tiles
-  }
+  if (texture) texture->setAliasTexParameters();  // nearest sampling: no bleeding between neighbouring tiles
   return texture;
 }
 
@@ -55,19 +52,12 @@ TMXTileAtlas::TMXTileAtlas(const TMXMapInfo& map)
   }
 }
 
-TMXTileAtlas::~TMXTileAtlas() {
-  for (auto& [key, texture] : textures_) {
-    if (texture) texture->release();
-  }
-  for (auto& [original, copy] : transposed_) {
-    if (copy) copy->release();
-  }
-}
+TMXTileAtlas::~TMXTileAtlas() = default;
 
 void TMXTileAtlas::load(const TMXImageInfo& image) {
   std::string key = pictureKey(image);
   if (textures_.count(key)) return;
-  Texture2D*& texture = textures_[key];  // a miss is remembered too, so it is logged once
+  RefPtr<Texture2D>& texture = textures_[key];  // a miss is remembered too, so it is logged once
   std::string realPath = fromContent_ ? FileUtils::getInstance()->fullPathForFilename(image.source) : image.source;
   std::error_code ec;
   if (realPath.empty() || !std::filesystem::is_regular_file(realPath, ec)) {

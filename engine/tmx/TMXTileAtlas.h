@@ -10,11 +10,11 @@
 #include <map>      // textures by picture
 #include <string>   // picture paths
 
+#include "engine/RefPtr.h"
+#include "engine/Texture2D.h"
 #include "engine/tmx/TMXMapInfo.h"
 
 namespace eng {
-
-class Texture2D;
 
 class TMXTileAtlas {
  public:
@@ -49,8 +49,8 @@ class TMXTileAtlas {
   std::string mapFile_;
   bool fromContent_ = true;
   TMXMapInfo tilesetsOnly_;  // the map's tilesets (no layers) for gid lookups
-  std::map<std::string, Texture2D*> textures_;             // by picture path and colour key
-  mutable std::map<Texture2D*, Texture2D*> transposed_;    // made on first use
+  std::map<std::string, RefPtr<Texture2D>> textures_;             // by picture path and colour key
+  mutable std::map<Texture2D*, RefPtr<Texture2D>> transposed_;    // made on first use
 };
 
 }  // namespace eng

@@ -7,13 +7,10 @@
 namespace eng {
 
 TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
-  TMXTiledMap* map = new (std::nothrow) TMXTiledMap();
-  if (map && map->initWithTMXFile(tmxFile)) {
-    map->autorelease();
-    return map;
-  }
-  delete map;
-  return nullptr;
+  return initialised(new TMXTiledMap(), [&](TMXTiledMap& made) {
+    made.initWithTMXFile(tmxFile);
+    return true;
+  });
 }
 
 bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile) {
@@ -21,6 +18,7 @@ bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile) {
   std::string error;
   if (!TMXParser::parseFile(tmxFile, info_, error)) {
     logError("tiled map not loaded: %s", error.c_str());
+    info_ = TMXMapInfo();
     return false;
   }
   auto atlas = std::make_shared<const TMXTileAtlas>(info_);
@@ -45,6 +43,7 @@ bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile) {
   setContentSize(Size(static_cast<float>(info_.pixelWidth()), static_cast<float>(info_.pixelHeight())));
   setCascadeOpacityEnabled(true);
   setCascadeColorEnabled(true);
+  loaded_ = true;
   return true;
 }
 

@@ -22,10 +22,13 @@ class TMXTileAtlas;
 
 class TMXTiledMap : public Node {
  public:
-  // A content path ("map/stage1.tmx"), or an absolute path for tools. Null (with an error
-  // logged naming the file) when the map cannot be used.
+  // A content path ("map/stage1.tmx"), or an absolute path for tools. Never null: a map that
+  // cannot be used (logged, naming the file) comes back empty, with no layers, no object groups
+  // and size zero, and isLoaded() false.
   static TMXTiledMap* create(const std::string& tmxFile);
+  // False when the file cannot be used; the map is then empty.
   bool initWithTMXFile(const std::string& tmxFile);
+  bool isLoaded() const { return loaded_; }
 
   // The first tile layer with this name; null when there is none.
   TMXLayer* getLayer(const std::string& layerName) const;
@@ -47,6 +50,7 @@ class TMXTiledMap : public Node {
  private:
   TMXMapInfo info_;
   std::shared_ptr<const TMXTileAtlas> atlas_;
+  bool loaded_ = false;
   std::vector<std::unique_ptr<TMXObjectGroup>> objectGroups_;
 };
 

@@ -11,17 +11,12 @@ Button* Button::create() { return create(""); }
 
 Button* Button::create(const std::string& normalImage, const std::string& selectedImage, const std::string& disableImage,
                        TextureResType texType) {
-  auto* button = new (std::nothrow) Button();
-  bool ready = button && button->init(normalImage, selectedImage, disableImage, texType);
-  return autoreleasedIfInitialised(button, ready);
+  return initialised(new Button(), [&](Button& made) {
+    return made.init(normalImage, selectedImage, disableImage, texType);
+  });
 }
 
-Button::~Button() {
-  releaseWidgetPicture(normal_);
-  releaseWidgetPicture(pressed_);
-  releaseWidgetPicture(disabled_);
-  if (title_) title_->release();
-}
+Button::~Button() = default;
 
 bool Button::init() { return init(""); }
 
@@ -31,7 +26,6 @@ bool Button::init(const std::string& normalImage, const std::string& selectedIma
   normal_ = createWidgetPicture();
   pressed_ = createWidgetPicture();
   disabled_ = createWidgetPicture();
-  if (!normal_ || !pressed_ || !disabled_) return false;
   ignoreContentAdaptWithSize(true);
   loadTextures(normalImage, selectedImage, disableImage, texType);
   setTouchEnabled(true);
@@ -91,8 +85,6 @@ void Button::onSizeChanged() {
 Label* Button::title() {
   if (title_) return title_;
   title_ = Label::createWithTTF("", titleFontName_, titleFontSize_);
-  if (!title_) return nullptr;
-  title_->retain();
   title_->setTextColor(Color4B(titleColor_, 255));
   onSizeChanged();
   return title_;

@@ -3,12 +3,12 @@
 
 #include <string>  // picture paths, title
 
+#include "engine/Label.h"
+#include "engine/RefPtr.h"
+#include "engine/Scale9Sprite.h"
 #include "engine/ui/Widget.h"
 
 namespace eng {
-
-class Label;
-class Scale9Sprite;
 
 namespace ui {
 
@@ -19,6 +19,7 @@ class Button : public Widget {
  public:
   static constexpr float kHoverGrowth = 0.05f;
 
+  // Neither gives null: missing pictures are logged and leave the button empty.
   static Button* create();
   static Button* create(const std::string& normalImage, const std::string& selectedImage = "",
                         const std::string& disableImage = "", TextureResType texType = TextureResType::LOCAL);
@@ -69,9 +70,9 @@ class Button : public Widget {
   Scale9Sprite* currentRenderer(float& scale) const;
   Label* title();
 
-  Scale9Sprite* normal_ = nullptr;
-  Scale9Sprite* pressed_ = nullptr;
-  Scale9Sprite* disabled_ = nullptr;
+  RefPtr<Scale9Sprite> normal_;
+  RefPtr<Scale9Sprite> pressed_;
+  RefPtr<Scale9Sprite> disabled_;
   bool normalLoaded_ = false;
   bool pressedLoaded_ = false;
   bool disabledLoaded_ = false;
@@ -80,7 +81,7 @@ class Button : public Widget {
   bool pressedActionEnabled_ = false;
   float zoomScale_ = 0.1f;
 
-  Label* title_ = nullptr;
+  RefPtr<Label> title_;
   std::string titleFontName_ = "Arial";
   float titleFontSize_ = 14.f;
   Color3B titleColor_ = Color3B::WHITE;

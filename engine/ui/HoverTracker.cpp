@@ -40,15 +40,9 @@ void HoverTracker::clear() { hover(nullptr); }
 
 void HoverTracker::hover(Widget* widget) {
   if (widget == hovered_) return;
-  if (hovered_) {
-    hovered_->setHovered(false);
-    hovered_->release();
-  }
+  if (hovered_) hovered_->setHovered(false);
   hovered_ = widget;
-  if (hovered_) {
-    hovered_->retain();
-    hovered_->setHovered(true);
-  }
+  if (hovered_) hovered_->setHovered(true);
 }
 
 }  // namespace ui

@@ -3,15 +3,15 @@
 // front hides the buttons behind it.
 #pragma once
 
+#include "engine/RefPtr.h"
 #include "engine/Types.h"
+#include "engine/ui/Widget.h"
 
 namespace eng {
 
 class Node;
 
 namespace ui {
-
-class Widget;
 
 class HoverTracker {
  public:
@@ -24,7 +24,7 @@ class HoverTracker {
 
  private:
   void hover(Widget* widget);
-  Widget* hovered_ = nullptr;  // retained
+  RefPtr<Widget> hovered_;
 };
 
 }  // namespace ui

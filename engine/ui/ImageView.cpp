@@ -9,11 +9,12 @@ namespace ui {
 ImageView* ImageView::create(const std::string& imageFileName, TextureResType texType) {
   ImageView* view = create();
   // A missing picture gives an empty view (logged), as sprites do: content faults do not crash.
-  if (view) view->loadTexture(imageFileName, texType);
+  view->loadTexture(imageFileName, texType);
   return view;
 }
 
-ImageView::~ImageView() { releaseWidgetPicture(picture_); }
+ImageView::~ImageView() = default;
+
 
 bool ImageView::init() {
   if (!Widget::init()) return false;

@@ -3,17 +3,18 @@
 
 #include <string>  // picture path
 
+#include "engine/RefPtr.h"
+#include "engine/Scale9Sprite.h"
 #include "engine/ui/Widget.h"
 
 namespace eng {
-
-class Scale9Sprite;
 
 namespace ui {
 
 class ImageView : public Widget {
  public:
-  ENG_CREATE_FUNC(ImageView)
+  // None of these gives null: a missing picture is logged and leaves it empty.
+  static ImageView* create() { return ::eng::initialised(new ImageView()); }
   static ImageView* create(const std::string& imageFileName, TextureResType texType = TextureResType::LOCAL);
   bool init() override;
   // False when the picture cannot be loaded (the view still exists, empty).
@@ -38,7 +39,7 @@ class ImageView : public Widget {
   void onSizeChanged() override;
 
  private:
-  Scale9Sprite* picture_ = nullptr;
+  RefPtr<Scale9Sprite> picture_;
   bool loaded_ = false;
   bool scale9Enabled_ = false;
 };

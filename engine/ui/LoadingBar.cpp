@@ -13,15 +13,15 @@ LoadingBar* LoadingBar::create(const std::string& textureName, float percentage)
   return create(textureName, TextureResType::LOCAL, percentage);
 }
 
+LoadingBar::~LoadingBar() = default;
+
 LoadingBar* LoadingBar::create(const std::string& textureName, TextureResType texType, float percentage) {
   LoadingBar* bar = create();
-  if (!bar) return nullptr;
   bar->loadTexture(textureName, texType);
   bar->setPercent(percentage);
   return bar;
 }
 
-LoadingBar::~LoadingBar() { releaseWidgetPicture(bar_); }
 
 bool LoadingBar::init() {
   if (!Widget::init()) return false;

@@ -3,11 +3,11 @@
 
 #include <string>  // picture path
 
+#include "engine/RefPtr.h"
+#include "engine/Scale9Sprite.h"
 #include "engine/ui/Widget.h"
 
 namespace eng {
-
-class Scale9Sprite;
 
 namespace ui {
 
@@ -16,7 +16,8 @@ class LoadingBar : public Widget {
   // LEFT fills from the left edge (the default), RIGHT from the right.
   enum class Direction { LEFT, RIGHT };
 
-  ENG_CREATE_FUNC(LoadingBar)
+  // None of these gives null: a missing picture is logged and leaves it empty.
+  static LoadingBar* create() { return ::eng::initialised(new LoadingBar()); }
   static LoadingBar* create(const std::string& textureName, float percentage = 0.f);
   static LoadingBar* create(const std::string& textureName, TextureResType texType, float percentage = 0.f);
   bool init() override;
@@ -40,7 +41,7 @@ class LoadingBar : public Widget {
   void onSizeChanged() override;
 
  private:
-  Scale9Sprite* bar_ = nullptr;
+  RefPtr<Scale9Sprite> bar_;
   bool loaded_ = false;
   Size textureSize_;
   float percent_ = 0.f;

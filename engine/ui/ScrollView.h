@@ -24,7 +24,8 @@ class ScrollView : public Widget {
   // How far (design pixels) a touch on a child must move before the view takes it as a drag.
   static constexpr float kDragThreshold = 8.f;
 
-  ENG_CREATE_FUNC(ScrollView)
+  // Never null.
+  static ScrollView* create() { return ::eng::initialised(new ScrollView()); }
   bool init() override;
 
   void setDirection(Direction direction);

@@ -12,13 +12,11 @@ constexpr float kDefaultSize = 12.f;
 Text* Text::create() { return create("", kDefaultFont, kDefaultSize); }
 
 Text* Text::create(const std::string& text, const std::string& fontName, float fontSize) {
-  auto* widget = new (std::nothrow) Text();
-  return autoreleasedIfInitialised(widget, widget && widget->init(text, fontName, fontSize));
+  return initialised(new Text(), [&](Text& made) { return made.init(text, fontName, fontSize); });
 }
 
-Text::~Text() {
-  if (label_) label_->release();
-}
+Text::~Text() = default;
+
 
 bool Text::init() { return init("", kDefaultFont, kDefaultSize); }
 
@@ -26,7 +24,6 @@ bool Text::init(const std::string& text, const std::string& fontName, float font
   if (!Widget::init()) return false;
   label_ = Label::createWithTTF(text, fontName, fontSize);
   if (!label_) return false;
-  label_->retain();
   ignoreContentAdaptWithSize(true);
   return true;
 }

@@ -3,16 +3,17 @@
 
 #include <string>  // the text and font
 
+#include "engine/Label.h"
+#include "engine/RefPtr.h"
 #include "engine/ui/Widget.h"
 
 namespace eng {
-
-class Label;
 
 namespace ui {
 
 class Text : public Widget {
  public:
+  // Neither gives null.
   static Text* create();
   static Text* create(const std::string& text, const std::string& fontName, float fontSize);
   bool init() override;
@@ -41,7 +42,7 @@ class Text : public Widget {
   void onSizeChanged() override;
 
  private:
-  Label* label_ = nullptr;
+  RefPtr<Label> label_;
 };
 
 }  // namespace ui

@@ -8,10 +8,8 @@ namespace ui {
 
 Widget::Widget() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
-Widget::~Widget() {
-  // The node's destructor drops the listener from the dispatcher; this is our own reference.
-  if (touchListener_) touchListener_->release();
-}
+// The node's destructor drops the listener from the dispatcher; touchListener_ is our own reference.
+Widget::~Widget() = default;
 
 bool Widget::init() {
   if (!Node::init()) return false;
@@ -47,12 +45,10 @@ void Widget::setTouchEnabled(bool enabled) {
   EventDispatcher* events = Director::getInstance()->getEventDispatcher();
   if (!enabled) {
     events->removeEventListener(touchListener_);
-    touchListener_->release();
     touchListener_ = nullptr;
     return;
   }
   touchListener_ = EventListenerTouchOneByOne::create();
-  touchListener_->retain();
   touchListener_->setSwallowTouches(swallowTouches_);
   touchListener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
   touchListener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };

@@ -5,11 +5,12 @@
 
 #include <functional>  // the touch callbacks
 
+#include "engine/EventListenerTouchOneByOne.h"
 #include "engine/Node.h"
+#include "engine/RefPtr.h"
 
 namespace eng {
 
-class EventListenerTouchOneByOne;
 class Event;
 class Touch;
 
@@ -23,7 +24,8 @@ class Widget : public Node {
   using ccWidgetTouchCallback = std::function<void(Ref* sender, TouchEventType type)>;
   using ccWidgetClickCallback = std::function<void(Ref* sender)>;
 
-  ENG_CREATE_FUNC(Widget)
+  // Never null.
+  static Widget* create() { return ::eng::initialised(new Widget()); }
   bool init() override;
 
   void addTouchEventListener(const ccWidgetTouchCallback& callback) { touchCallback_ = callback; }
@@ -105,7 +107,7 @@ class Widget : public Node {
   void emit(TouchEventType type);
   void updateLook();
 
-  EventListenerTouchOneByOne* touchListener_ = nullptr;
+  RefPtr<EventListenerTouchOneByOne> touchListener_;
   ccWidgetTouchCallback touchCallback_;
   ccWidgetClickCallback clickCallback_;
   bool enabled_ = true;

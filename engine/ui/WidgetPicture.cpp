@@ -6,17 +6,10 @@
 namespace eng {
 namespace ui {
 
-Scale9Sprite* createWidgetPicture() {
-  Scale9Sprite* picture = Scale9Sprite::create();
-  if (!picture) return nullptr;
-  picture->retain();
+RefPtr<Scale9Sprite> createWidgetPicture() {
+  RefPtr<Scale9Sprite> picture = Scale9Sprite::create();
   picture->setScale9Enabled(false);
   return picture;
-}
-
-void releaseWidgetPicture(Scale9Sprite*& picture) {
-  if (picture) picture->release();
-  picture = nullptr;
 }
 
 bool loadWidgetPicture(Scale9Sprite* picture, const std::string& file, Widget::TextureResType texType) {

@@ -31,10 +31,7 @@ constexpr float kFrame = 1.f / 60.f;
 class RecordingBattleLayer : public eng::Node, public BattleSceneHooks {
  public:
   static RecordingBattleLayer* create() {
-    auto* layer = new RecordingBattleLayer();
-    layer->init();
-    layer->autorelease();
-    return layer;
+    return eng::initialised(new RecordingBattleLayer());
   }
   void update(float dt) override { GameSingleton::GetInstance()->StepPhysics(dt); }
 

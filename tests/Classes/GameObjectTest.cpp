@@ -1,7 +1,7 @@
 // The object registry, depth by height, deferred removal, body release and contact forwarding.
 #include "BattleTestWorld.h"
 #include "EnemyCharacter.h"
-#include "NewAutoreleased.h"
+#include "engine/Ref.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ class RecordingObject : public GameObject {
     bool worldLocked;
   };
   static RecordingObject* Make(const eng::Vec2& position, std::vector<RecordingObject*>* order) {
-    RecordingObject* object = NewAutoreleased<RecordingObject>();
+    RecordingObject* object = eng::initialised(new RecordingObject());
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.position.Set(position.x / kPixelsPerMetre, position.y / kPixelsPerMetre);

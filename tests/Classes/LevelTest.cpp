@@ -140,7 +140,7 @@ TEST_F(LevelTest, WizardsFormationOpeningEnemiesAndTowerTakeTheirPlaces) {
   Level* level = BuildStage<Level>("stage_plain");
   ASSERT_NE(level, nullptr);
 
-  auto* wizard = dynamic_cast<PlayerCharacter*>(game->playerWizard);
+  auto* wizard = dynamic_cast<PlayerCharacter*>(game->playerWizard.get());
   ASSERT_NE(wizard, nullptr);
   EXPECT_EQ(wizard->name, "aria");
   EXPECT_THAT(wizard->getPosition(), IsAt(220.f, 350.f));
@@ -211,7 +211,7 @@ TEST_F(LevelTest, WizardDeathsEndTheBattle) {
   EXPECT_EQ(stage->wins, 0);  // a second later
   RunSeconds(1.f);
   EXPECT_EQ(stage->wins, 1);
-  static_cast<Character*>(game->playerWizard)->doDamage(1e6f, nullptr);
+  static_cast<Character*>(game->playerWizard.get())->doDamage(1e6f, nullptr);
   RunFrames(2);
   EXPECT_EQ(stage->losses, 1);
 }

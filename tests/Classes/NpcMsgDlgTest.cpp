@@ -172,9 +172,8 @@ TEST_F(NpcDialogueTest, AStatueNpcStandsOnAStaticBody) {
 }
 
 TEST_F(BattleTest, TheMessageDialogLaysOutItsQuestionAndAnswers) {
-  auto* dialog = new MsgDlg();
-  ASSERT_TRUE(dialog->init("ui/ui_game_end.png", "Leave?", eng::ui::Widget::TextureResType::LOCAL));
-  dialog->autorelease();
+  MsgDlg* dialog = MsgDlg::create("ui/ui_game_end.png", "Leave?", eng::ui::Widget::TextureResType::LOCAL);
+  ASSERT_NE(dialog, nullptr);
   ui->addChild(dialog);
   EXPECT_EQ(dialog->getPosition(), eng::Vec2(640.f, 410.f));
   EXPECT_EQ(dialog->getLocalZOrder(), 10000000);
@@ -187,9 +186,7 @@ TEST_F(BattleTest, TheMessageDialogLaysOutItsQuestionAndAnswers) {
   EXPECT_LT(dialog->yesButton->getPositionX(), dialog->noButton->getPositionX());
   EXPECT_EQ(dialog->yesButton->getPositionY(), 70.f);
 
-  auto* missing = new MsgDlg();
-  EXPECT_FALSE(missing->init("ui/no_such_panel.png", "Leave?", eng::ui::Widget::TextureResType::LOCAL));
-  delete missing;
+  EXPECT_EQ(MsgDlg::create("ui/no_such_panel.png", "Leave?", eng::ui::Widget::TextureResType::LOCAL), nullptr);
 }
 
 TEST_F(BattleTest, TheHomeQuitPanelSharesTheLayout) {

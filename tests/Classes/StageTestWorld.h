@@ -16,10 +16,7 @@ inline const std::string kStageRoot = std::string(BRIMVALE_SOURCE_DIR) + "/tests
 class StageLayer : public battletest::RecordingBattleLayer {
  public:
   static StageLayer* create() {
-    auto* layer = new StageLayer();
-    layer->init();
-    layer->autorelease();
-    return layer;
+    return eng::initialised(new StageLayer());
   }
   void updateWaveStatus(int released, int total) override {
     waveReleased = released;

@@ -24,10 +24,8 @@ struct ExitWatch : Scene {
 TEST_F(DirectorTest, ReplaceSceneDestroysTheOldOneAtTheNextFrame) {
   frames(1);
   bool exited = false;
-  auto* first = new ExitWatch();
+  auto* first = eng::initialised(new ExitWatch());
   first->exited = &exited;
-  first->init();
-  first->autorelease();
   director->replaceScene(first);
   frames(1);
   EXPECT_EQ(director->getRunningScene(), first);

@@ -157,10 +157,9 @@ TEST_F(NodeTest, EnterAndExitReachTheWholeSubtree) {
   };
   std::vector<std::string> log;
   auto make = [&log](const char* name) {
-    auto* n = new Tracked();
+    auto* n = eng::initialised(new Tracked());
     n->log = &log;
     n->name = name;
-    n->autorelease();
     return n;
   };
   Tracked* parent = make("parent");
@@ -195,11 +194,10 @@ namespace {
 class ExitHandlerNode : public Node {
  public:
   static ExitHandlerNode* create(std::function<void(ExitHandlerNode*)> handler) {
-    auto* node = new ExitHandlerNode();
-    node->init();
-    node->handler_ = std::move(handler);
-    node->autorelease();
-    return node;
+    return eng::initialised(new ExitHandlerNode(), [&](ExitHandlerNode& made) {
+      made.handler_ = std::move(handler);
+      return made.init();
+    });
   }
   void onExit() override {
     Node::onExit();

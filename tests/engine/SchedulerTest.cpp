@@ -86,8 +86,7 @@ TEST_F(SchedulerTest, TimeScaleScalesTimersAndUpdatesAndZeroFreezes) {
     float total = 0.f;
     void update(float dt) override { total += dt; }
   };
-  auto* ticker = new Ticker();
-  ticker->autorelease();
+  auto* ticker = eng::initialised(new Ticker());
   scene->addChild(ticker);
   ticker->scheduleUpdate();
   int runs = 0;
@@ -162,9 +161,8 @@ TEST_F(SchedulerTest, CallbackReschedulingItsOwnKeyStartsAFreshTimer) {
     float* now;
     void update(float dt) override { *now += dt; }
   };
-  auto* clock = new Clock();
+  auto* clock = eng::initialised(new Clock());
   clock->now = &now;
-  clock->autorelease();
   scene->addChild(clock);
   clock->scheduleUpdateWithPriority(-1);
   std::function<void(float)> again = [&](float) {
@@ -241,9 +239,7 @@ TEST_F(SchedulerTest, SchedulingOnAPausedRunningNodeKeepsItPaused) {
     void update(float) override { ++runs; }
   };
   for (bool timer : {true, false}) {
-    auto* node = new Counting();
-    node->init();
-    node->autorelease();
+    auto* node = eng::initialised(new Counting());
     scene->addChild(node);
     frames(1);
     ASSERT_TRUE(node->isRunning());

@@ -85,7 +85,7 @@ BattleReport PlayOnce(const BalanceOptions& options, long seed, int number, int 
     const Clock::time_point frameStart = Clock::now();
     director->mainLoop(kFrameSeconds);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count();
-    auto* battle = dynamic_cast<GameScene*>(GameSingleton::GetInstance()->battleLayer);
+    auto* battle = dynamic_cast<GameScene*>(GameSingleton::GetInstance()->battleLayer.get());
     const bool fighting = battle && GameSingleton::GetInstance()->combatStarted && !battle->gameOver;
     double& slowest = fighting ? stats.slowestCombatMs : stats.slowestOtherMs;
     slowest = std::max(slowest, ms);

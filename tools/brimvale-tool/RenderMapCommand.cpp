@@ -57,7 +57,7 @@ bool renderMap(const Options& options) {
   std::error_code ec;
   std::string mapPath = std::filesystem::absolute(options.mapPath, ec).lexically_normal().string();
   eng::TMXTiledMap* map = eng::TMXTiledMap::create(mapPath);
-  if (!map) {
+  if (!map->isLoaded()) {
     fprintf(stderr, "render-map: %s: the map cannot be loaded (see the error above)\n", options.mapPath.c_str());
     return false;
   }

@@ -47,7 +47,7 @@ TEST_F(SkeletonAnimationTest, InstancesShareTheParsedFiles) {
   EXPECT_EQ(a->getSkeletonData().atlas, big->getSkeletonData().atlas);
 }
 
-TEST_F(SkeletonAnimationTest, BadFilesGiveNullAndALogLineNamingTheFile) {
+TEST_F(SkeletonAnimationTest, BadFilesGiveAnEmptySkeletonAndALogLineNamingTheFile) {
   const std::string json = skeltest::fixtureText("figure.json");
   const std::string atlas = skeltest::fixtureText("figure.atlas");
   content_.write("bad/truncated.json", json.substr(0, json.size() / 2));
@@ -73,10 +73,19 @@ TEST_F(SkeletonAnimationTest, BadFilesGiveNullAndALogLineNamingTheFile) {
   eng::setLogQuiet(true);
   for (const Case& c : cases) {
     int problems = eng::logProblemCount();
-    EXPECT_EQ(SkeletonAnimation::createWithJsonFile(c.json, c.atlas, 1), nullptr) << c.json;
+    SkeletonAnimation* empty = SkeletonAnimation::createWithJsonFile(c.json, c.atlas, 1);
+    ASSERT_NE(empty, nullptr) << c.json;
+    EXPECT_FALSE(empty->isLoaded()) << c.json;
     EXPECT_GT(eng::logProblemCount(), problems) << c.json;
     EXPECT_NE(eng::lastLogProblem().find(std::string("\"") + c.named + "\""), std::string::npos)
         << eng::lastLogProblem();
+    // Usable and quiet: the load already said what is wrong.
+    problems = eng::logProblemCount();
+    EXPECT_FALSE(empty->setAnimation(0, "idle", true));
+    EXPECT_EQ(empty->findBone("root"), nullptr);
+    EXPECT_EQ(empty->getSkeletonSize().width, 0.f);
+    empty->update(0.5f);
+    EXPECT_EQ(eng::logProblemCount(), problems) << eng::lastLogProblem();
   }
   eng::setLogQuiet(false);
 }

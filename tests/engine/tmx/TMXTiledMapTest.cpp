@@ -140,7 +140,7 @@ TEST_F(TMXTiledMapTest, AnUnchangedLayerIsNotRebuiltAndOnlyVisibleTilesAreDrawn)
   EXPECT_EQ(layer->getTileGIDAt(Vec2(1, 29)), 1u);
 }
 
-TEST_F(TMXTiledMapTest, UnusableMapsGiveNullAndALogLineNamingTheFile) {
+TEST_F(TMXTiledMapTest, UnusableMapsComeBackEmptyWithALogLineNamingTheFile) {
   TempDir dir;
   const std::string cases[] = {
       "<map",
@@ -152,11 +152,17 @@ TEST_F(TMXTiledMapTest, UnusableMapsGiveNullAndALogLineNamingTheFile) {
   for (const std::string& xml : cases) {
     std::string path = dir.write("bad" + std::to_string(index++) + ".tmx", xml);
     int problems = eng::logProblemCount();
-    EXPECT_EQ(TMXTiledMap::create(path), nullptr) << xml;
+    TMXTiledMap* empty = TMXTiledMap::create(path);
+    ASSERT_NE(empty, nullptr) << xml;
+    EXPECT_FALSE(empty->isLoaded()) << xml;
+    EXPECT_TRUE(empty->getChildren().empty()) << xml;
+    EXPECT_TRUE(empty->getObjectGroups().empty()) << xml;
+    EXPECT_EQ(empty->getContentSize().width, 0.f) << xml;
     EXPECT_GT(eng::logProblemCount(), problems);
     EXPECT_NE(eng::lastLogProblem().find(path), std::string::npos) << eng::lastLogProblem();
   }
-  EXPECT_EQ(TMXTiledMap::create(dir.path() + "/none.tmx"), nullptr);
+  EXPECT_FALSE(TMXTiledMap::create(dir.path() + "/none.tmx")->isLoaded());
+  EXPECT_TRUE(TMXTiledMap::create(fixture("objects.tmx"))->isLoaded());
   eng::setLogQuiet(false);
 }
 
