@@ -587,8 +587,12 @@ SDL_Texture* Renderer::stretchedCopy(Texture2D* texture, SDL_FPoint& textureSize
   if (!isBlitReady(q.data()) || !(q[0].tex_coord.x < q[1].tex_coord.x) || !(q[3].tex_coord.y < q[0].tex_coord.y)) {
     return nullptr;
   }
+  // A copy bigger than any screen would cost more memory than the stretch saves.
+  constexpr float kLargestCopyPixels = 4096.f;
+  const float widthPixels = q[1].position.x - q[0].position.x, heightPixels = q[0].position.y - q[3].position.y;
+  if (!(widthPixels <= kLargestCopyPixels && heightPixels <= kLargestCopyPixels)) return nullptr;
   // SDL's blit truncates the quad's size to whole pixels; the part must be whole texels.
-  const int width = int(q[1].position.x - q[0].position.x), height = int(q[0].position.y - q[3].position.y);
+  const int width = int(widthPixels), height = int(heightPixels);
   const float texels[4] = {q[0].tex_coord.x * textureSize.x, q[3].tex_coord.y * textureSize.y,
                            q[1].tex_coord.x * textureSize.x, q[0].tex_coord.y * textureSize.y};
   int whole[4];

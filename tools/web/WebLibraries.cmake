@@ -38,6 +38,8 @@ set(FONTCONFIG_FOUND OFF)
 function(brimvale_web_page)
   add_executable(brimvale ${CMAKE_SOURCE_DIR}/platform/web/main.cpp)
   target_link_libraries(brimvale PRIVATE brimvale_game)
+  # The host's own program sees the whole platform layer, as the desktop's does.
+  target_include_directories(brimvale PRIVATE ${PLATFORM_ROOT})
   set_target_properties(brimvale PROPERTIES SUFFIX ".html")
   set(shell ${CMAKE_SOURCE_DIR}/platform/web/shell.html)
   target_link_options(brimvale PRIVATE
