@@ -61,6 +61,10 @@ def _values(key, balance):
     """The strength and reward values a stage key carries (hard keys read these in hard mode)."""
     hp, damage = balance.enemy_hp(key), balance.enemy_damage(key)
     hard = balance.is_hard(key)
+    # A champion's whole army is stronger: the stages where the player is meant to lose once.
+    if balance.has_final_boss((key - 1) % NORMAL_STAGES + 1):
+        hp *= balance["final_stage_hp"]
+        damage *= balance.lerp("final_stage_damage_first", "final_stage_damage_last", key)
     return {
         "exp": round(balance.stage_exp(key), 1),
         "enemy_hp": round(hp, 1),
