@@ -77,12 +77,15 @@ Expected ReadCommitLog(const std::string& path) {
   return expected;
 }
 
-pid_t Start(const std::vector<std::string>& args, const std::string& commitLog) {
+// tempDir: the run's TMPDIR, so that what a killed run leaves there goes with the test's folder.
+pid_t Start(const std::vector<std::string>& args, const std::string& commitLog, const std::string& tempDir) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
-    if (std::string(*e).rfind("BRIMVALE_COMMIT_LOG=", 0) != 0) env.emplace_back(*e);
+    const std::string entry(*e);
+    if (entry.rfind("BRIMVALE_COMMIT_LOG=", 0) != 0 && entry.rfind("TMPDIR=", 0) != 0) env.push_back(entry);
   }
   env.push_back("BRIMVALE_COMMIT_LOG=" + commitLog);
+  env.push_back("TMPDIR=" + tempDir);
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -169,6 +172,13 @@ class DataStoreCrashTest : public savetest::SaveTest {
     commitsChecked_ += expected.commits;
   }
 
+  // Inside the test's own folder, which goes when the test ends.
+  std::string TempDir() const {
+    const std::string dir = dir_ + "tmp/";
+    std::filesystem::create_directories(dir);
+    return dir;
+  }
+
   static std::vector<std::string> KeptAsideFiles(const std::string& dir) {
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
@@ -186,7 +196,7 @@ class DataStoreCrashTest : public savetest::SaveTest {
       logs.push_back(jobs[i].saveDir + "commits.log");
       std::filesystem::create_directories(jobs[i].saveDir);
       std::filesystem::remove(logs.back());
-      pids.push_back(Start(jobs[i].args, logs.back()));
+      pids.push_back(Start(jobs[i].args, logs.back(), TempDir()));
       ASSERT_GT(pids.back(), 0);
     }
     std::vector<size_t> order(jobs.size());
@@ -246,7 +256,7 @@ TEST_F(DataStoreCrashTest, KillsAtRandomMomentsNeverCostACommittedValue) {
     const std::string log = dir_ + "close-" + std::to_string(run) + ".log";
     const pid_t pid = Start({ProgramDir() + "brimvale", "--headless", "--seconds", "0.5", "--resources", kContentRoot,
                              "--save-dir", closeDir, std::string("--device-id=") + kDevice},
-                            log);
+                            log, TempDir());
     ASSERT_GT(pid, 0);
     const bool killed = KillWhenLogShows(pid, log, "closing");
     kills_ += killed;
