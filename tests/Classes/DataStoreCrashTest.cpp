@@ -228,20 +228,23 @@ TEST_F(DataStoreCrashTest, KillsAtRandomMomentsNeverCostACommittedValue) {
     return std::chrono::milliseconds(std::uniform_int_distribution<int>(fromMs, toMs)(random));
   };
 
-  // Seeded battles, side by side: killed anywhere in their first 36 s, the win included.
+  // Seeded battles, side by side: killed anywhere in the run (about half a second of wall time
+  // headless, longer under the sanitizers), the win included.
   std::vector<Job> battles;
   for (int lane = 0; lane < 4; ++lane) {
     const std::string dir = dir_ + "battle-" + std::to_string(lane) + "/";
     battles.push_back({{ProgramDir() + "brimvale", "--headless", "--stage", "1", "--autopilot", "--seed", "7",
                         "--resources", kContentRoot, "--save-dir", dir, std::string("--device-id=") + kDevice},
-                       dir, kDevice, moment(200, 36'000)});
+                       dir, kDevice, moment(20, 700)});
   }
   RunAndKill(battles, "battle");
-  // A balance run over the first stages, drawn small so that it is quick, four saves at a time.
+  // A balance run over the first stages, drawn small so that it is quick, four saves at a time,
+  // until the kills wanted have landed (a run that ends before its moment is not a kill).
   // The balance tool keys its save with an identifier of its own.
-  for (int round = 0; round * 4 < balanceKills; ++round) {
+  const int maxRounds = balanceKills / 2 + 1;
+  for (int round = 0; kills_ < balanceKills && round < maxRounds; ++round) {
     std::vector<Job> runs;
-    for (int lane = 0; lane < 4 && round * 4 + lane < balanceKills; ++lane) {
+    for (int lane = 0; lane < 4; ++lane) {
       const std::string dir = dir_ + "balance-" + std::to_string(lane) + "/";
       runs.push_back({{ProgramDir() + "brimvale-tool", "balance", "--stages", "1-2", "--level-policy", "spend", "--seed",
                        std::to_string(round), "--resources", kContentRoot, "--save-dir", dir, "--draw-width", "64"},
