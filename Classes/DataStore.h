@@ -136,8 +136,8 @@ class DataStore {
   void CannotSave();
   void Salvage(const std::string& asidePath);
   void SetAsideStrayValues();
-  bool IsValueWeWrote(const void* sealed, size_t bytes);
-  bool IsStatWeWrote(const void* sealed, size_t bytes);
+  // Whether a stored block of blockBytes (a value's or a stat's) is one this game sealed.
+  bool IsBlockWeWrote(const void* sealed, size_t bytes, size_t blockBytes);
   // A write that did not reach the file: logged by the database, told to the player once.
   void WriteFailed();
   void WriteWorked();

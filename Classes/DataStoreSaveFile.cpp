@@ -22,6 +22,7 @@ namespace {
 
 constexpr size_t kValueBytes = 32;
 constexpr size_t kStatBytes = SaveCipher::kBlockBytes;
+constexpr size_t kStatContentBytes = sizeof(uint32_t);
 constexpr int kStatCount = 8;
 
 // Enciphered under the save's key in a table of its own: a save opened with any other key
@@ -31,6 +32,13 @@ constexpr const char* kCreateKeyCheckSql = "CREATE TABLE IF NOT EXISTS save_key(
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
 
 using Row = sqlite3_stmt*;
+
+// How many leading bytes are printable text.
+size_t TextLength(const uint8_t* bytes, size_t count) {
+  size_t end = 0;
+  while (end < count && bytes[end] >= 0x20 && bytes[end] != 0x7f) ++end;
+  return end;
+}
 
 // Runs a query and hands each row to visit while it returns true. False when the query does
 // not prepare (no such table) or stops on an error, as a damaged page does.
@@ -182,20 +190,16 @@ bool DataStore::OpenSaveFile(const std::string& path) {
   return true;
 }
 
-// A value we wrote deciphers to text and zero bytes up to the end of its block; under any
-// other key the 32 bytes come out as noise.
-bool DataStore::IsValueWeWrote(const void* sealed, size_t bytes) {
-  if (!sealed || bytes != kValueBytes) return false;
+// What we seal deciphers to its content and zero bytes up to the end of the block: a value's
+// content is text, a stat's its four bytes. Under any other key the block comes out as noise.
+bool DataStore::IsBlockWeWrote(const void* sealed, size_t bytes, size_t blockBytes) {
+  if (!sealed || bytes != blockBytes || blockBytes > kValueBytes) return false;
   std::array<uint8_t, kValueBytes> in{};
   std::array<uint8_t, kValueBytes> plain{};
-  memcpy(in.data(), sealed, kValueBytes);
-  if (!cipher_->Decrypt(in.data(), kValueBytes, plain.data())) return false;
-  size_t end = 0;
-  while (end < kValueBytes && plain[end] >= 0x20 && plain[end] != 0x7f) ++end;
-  for (size_t i = end; i < kValueBytes; ++i) {
-    if (plain[i] != 0) return false;
-  }
-  return true;
+  memcpy(in.data(), sealed, blockBytes);
+  if (!cipher_->Decrypt(in.data(), blockBytes, plain.data())) return false;
+  const size_t end = blockBytes == kStatBytes ? kStatContentBytes : TextLength(plain.data(), blockBytes);
+  return std::all_of(plain.begin() + end, plain.begin() + blockBytes, [](uint8_t byte) { return byte == 0; });
 }
 
 bool DataStore::HoldsOurKey(SaveDatabase& database) {
@@ -216,7 +220,8 @@ bool DataStore::HoldsOurKey(SaveDatabase& database) {
   int ours = 0;
   ForEachRow(db, "SELECT value FROM data;", [&](Row row) {
     ++rows;
-    if (IsValueWeWrote(sqlite3_column_blob(row, 0), static_cast<size_t>(sqlite3_column_bytes(row, 0)))) ++ours;
+    const auto bytes = static_cast<size_t>(sqlite3_column_bytes(row, 0));
+    if (IsBlockWeWrote(sqlite3_column_blob(row, 0), bytes, kValueBytes)) ++ours;
     return true;
   });
   return rows == 0 || ours * 2 > rows;
@@ -291,15 +296,16 @@ void DataStore::Salvage(const std::string& asidePath) {
   const std::vector<SavedRow> characters = ReadableRows(
       damaged->Handle(), "character", "id, level, exp, hp, mp, attack_speed, damage, attack_range, speed", "id");
   Transaction all;
-  const int valuesKept = CopyRows(database_->Handle(), "REPLACE INTO data (key, value) VALUES (?,?);", values,
-                                  [this](const SavedRow& row) { return IsValueWeWrote(row[1].data(), row[1].size()); });
+  const int valuesKept =
+      CopyRows(database_->Handle(), "REPLACE INTO data (key, value) VALUES (?,?);", values,
+               [this](const SavedRow& row) { return IsBlockWeWrote(row[1].data(), row[1].size(), kValueBytes); });
   const int charactersKept = CopyRows(
       database_->Handle(),
       "REPLACE INTO character (id, level, exp, hp, mp, attack_speed, damage, attack_range, speed) "
       "VALUES (?,?,?,?,?,?,?,?,?);",
       characters, [this](const SavedRow& row) {
         for (size_t stat = 1; stat < row.size(); ++stat) {
-          if (!IsStatWeWrote(row[stat].data(), row[stat].size())) return false;
+          if (!IsBlockWeWrote(row[stat].data(), row[stat].size(), kStatBytes)) return false;
         }
         return true;
       });
@@ -310,16 +316,6 @@ void DataStore::Salvage(const std::string& asidePath) {
                 kept ? "" : " (which could not be written)");
 }
 
-// A stat we wrote deciphers to its four bytes and twelve zero bytes.
-bool DataStore::IsStatWeWrote(const void* sealed, size_t bytes) {
-  if (!sealed || bytes != kStatBytes) return false;
-  std::array<uint8_t, kStatBytes> in{};
-  std::array<uint8_t, kStatBytes> plain{};
-  memcpy(in.data(), sealed, kStatBytes);
-  if (!cipher_->Decrypt(in.data(), kStatBytes, plain.data())) return false;
-  return std::all_of(plain.begin() + 4, plain.end(), [](uint8_t byte) { return byte == 0; });
-}
-
 // A value of the wrong size, NULL, or one that does not decipher is not something this game
 // wrote: its raw bytes go to the log with its key, and the row goes, so the defaults repair it
 // once instead of a later write quietly replacing what it held.
@@ -328,7 +324,7 @@ void DataStore::SetAsideStrayValues() {
   ForEachRow(database_->Handle(), "SELECT key, value FROM data;", [&](Row row) {
     const void* blob = sqlite3_column_blob(row, 1);
     const int bytes = sqlite3_column_bytes(row, 1);
-    if (IsValueWeWrote(blob, static_cast<size_t>(bytes))) return true;
+    if (IsBlockWeWrote(blob, static_cast<size_t>(bytes), kValueBytes)) return true;
     const std::string key = ColumnText(row, 0);
     eng::logError("save key '%s': stored value %s (%d bytes) is not one this game wrote; it is kept here and the key "
                   "goes back to its default",
@@ -354,7 +350,7 @@ void DataStore::SetAsideStrayStats() {
   for (const SavedRow& row : rows) {
     bool sound = true;
     for (size_t stat = 1; stat < row.size(); ++stat) {
-      if (IsStatWeWrote(row[stat].data(), row[stat].size())) continue;
+      if (IsBlockWeWrote(row[stat].data(), row[stat].size(), kStatBytes)) continue;
       eng::logError("save character '%s' %s: stored value %s (%zu bytes) is not one this game wrote; it is kept here "
                     "and the stat goes back to its default",
                     row[0].c_str(), columns[stat - 1], row[stat].empty() ? "NULL" : Hex(row[stat].data(), row[stat].size()).c_str(),
