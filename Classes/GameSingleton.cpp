@@ -1,7 +1,5 @@
 #include "GameSingleton.h"
 
-#include <new>  // rebuilt in place
-
 #include "ContactListener.h"
 #include "DamageNumberPool.h"
 #include "DropItem.h"
@@ -20,13 +18,13 @@ GameSingleton* GameSingleton::GetInstance() {
 
 GameSingleton::GameSingleton() = default;
 GameSingleton::~GameSingleton() = default;
+GameSingleton& GameSingleton::operator=(GameSingleton&&) = default;
 
 void GameSingleton::Reset() {
   ReleaseEffectCache();
   DestroyPhysics();
-  // Rebuilt in place, so every member takes its first value and pointers to the instance hold.
-  this->~GameSingleton();
-  new (this) GameSingleton();
+  // Every member takes its first value; the instance itself stays, so pointers to it hold.
+  *this = GameSingleton();
 }
 
 void GameSingleton::BeginBattle(eng::Node* layer) {

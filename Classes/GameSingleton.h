@@ -121,4 +121,6 @@ class GameSingleton {
   ~GameSingleton();
   GameSingleton(const GameSingleton&) = delete;
   GameSingleton& operator=(const GameSingleton&) = delete;
+  // Only for Reset.
+  GameSingleton& operator=(GameSingleton&&);
 };
