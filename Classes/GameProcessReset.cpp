@@ -12,8 +12,7 @@ void ResetGameProcess() {
   eng::Director::destroyInstance();
   GameSingleton::GetInstance()->Reset();
   DataStore::Release();
-  GameScene::SetOutcomeObserver(nullptr);
-  GameScene::SetFinalReportObserver(nullptr);
+  GameScene::SetBattleObserver(nullptr);
   KeyBindings::ResetHints();
   DropPendingSaveNotices();
   eng::resetProcessState();

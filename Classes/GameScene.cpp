@@ -57,13 +57,8 @@ constexpr float kWizardFrontGap = 200.f;
 constexpr float kEmptySlotCooldownRate = 0.2f;
 constexpr size_t kAutoBattleMaxLead = 11;
 
-GameScene::OutcomeObserver& Observer() {
-  static GameScene::OutcomeObserver observer;
-  return observer;
-}
-
-GameScene::OutcomeObserver& FinalReportObserver() {
-  static GameScene::OutcomeObserver observer;
+GameScene::BattleObserver& Observer() {
+  static GameScene::BattleObserver observer;
   return observer;
 }
 
@@ -77,9 +72,7 @@ CharacterClass HeroClass(const std::string& heroId) { return ClassField(DataStor
 
 }  // namespace
 
-void GameScene::SetOutcomeObserver(OutcomeObserver observer) { Observer() = std::move(observer); }
-
-void GameScene::SetFinalReportObserver(OutcomeObserver observer) { FinalReportObserver() = std::move(observer); }
+void GameScene::SetBattleObserver(BattleObserver observer) { Observer() = std::move(observer); }
 
 eng::Scene* GameScene::createScene() {
   eng::Scene* scene = eng::Scene::create();
@@ -657,13 +650,13 @@ void GameScene::closeShareCallback(eng::Ref*, TouchType type) {
 void GameScene::TellFinalReport() {
   if (finalReportTold_) return;
   finalReportTold_ = true;
-  if (FinalReportObserver()) FinalReportObserver()(*this);
+  if (Observer()) Observer()(*this, BattleMoment::Cleared);
 }
 
 void GameScene::onExit() {
   eng::Layer::onExit();
   TellFinalReport();
-  if (observed_ || !Observer()) return;
-  observed_ = true;
-  Observer()(*this);
+  if (leftTold_ || !Observer()) return;
+  leftTold_ = true;
+  Observer()(*this, BattleMoment::Left);
 }

@@ -6,7 +6,7 @@
 #pragma once
 
 #include <array>       // per-slot values
-#include <functional>  // the outcome observer
+#include <functional>  // the battle observer
 #include <string>      // hero ids, timer keys
 #include <vector>      // slots and gathered items
 
@@ -26,6 +26,11 @@ class LoadingBar;
 }  // namespace eng
 
 class Level;
+
+// What a battle scene tells its observer, each once: Cleared as soon as the report can no longer
+// change (the battle cleared away to leave for the world map, before the map is built; else as
+// the scene leaves), then Left when the scene leaves the screen, outcome or not.
+enum class BattleMoment { Cleared, Left };
 
 class GameScene : public eng::Layer, public BattleSceneHooks {
  public:
@@ -47,12 +52,10 @@ class GameScene : public eng::Layer, public BattleSceneHooks {
   static constexpr float kRespawnSeconds = 45.f;
   static constexpr int kMpPotionLimit = 2;
 
-  // Told once when a battle scene leaves the screen, outcome or not (the headless runs).
-  using OutcomeObserver = std::function<void(const GameScene& scene)>;
-  static void SetOutcomeObserver(OutcomeObserver observer);
-  // Told once as soon as the report can no longer change: when the battle is cleared away to
-  // leave for the world map (before the map is built), else when the scene leaves, before the above.
-  static void SetFinalReportObserver(OutcomeObserver observer);
+  // The headless runs, the tool and the benchmarks follow each battle's moments through it.
+  using BattleObserver = std::function<void(const GameScene& scene, BattleMoment moment)>;
+  static void SetBattleObserver(BattleObserver observer);
+  // Tells the observer the battle is cleared, unless it was told already.
   void TellFinalReport();
 
   // A new scene with a new battle: set up, controls laid out, battle music playing.
@@ -192,6 +195,6 @@ class GameScene : public eng::Layer, public BattleSceneHooks {
   // The camera's exact layer x; the layer itself is drawn at the whole pixel nearest to it.
   float cameraX_ = 0.f;
   bool battlePaused_ = false;
-  bool observed_ = false;
+  bool leftTold_ = false;
   bool finalReportTold_ = false;
 };

@@ -155,12 +155,13 @@ bool StageShortcut::Launch(const host::GameStart& options) {
   if (options.headless || options.printOutcome) {
     // The line as soon as its numbers are final; the way on (the world map and the save's last
     // writes) still follows before the program ends.
-    GameScene::SetFinalReportObserver([](const GameScene& scene) {
-      printf("%s\n", ReportJson(scene).c_str());
-      fflush(stdout);
-    });
     const bool endRun = options.headless;
-    GameScene::SetOutcomeObserver([endRun](const GameScene& scene) {
+    GameScene::SetBattleObserver([endRun](const GameScene& scene, BattleMoment moment) {
+      if (moment == BattleMoment::Cleared) {
+        printf("%s\n", ReportJson(scene).c_str());
+        fflush(stdout);
+        return;
+      }
       // A battle that could not even start (its map refused) is a failed run.
       if (scene.report.stageRefused) host::reportRunFailure();
       if (endRun) eng::Director::getInstance()->end();

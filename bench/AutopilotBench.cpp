@@ -61,7 +61,7 @@ class HeadlessGame {
   }
 
   ~HeadlessGame() {
-    GameScene::SetOutcomeObserver(nullptr);
+    GameScene::SetBattleObserver(nullptr);
     GameSingleton::GetInstance()->ReleaseEffectCache();
     eng::Director::destroyInstance();
     eng::AutoreleasePool::getInstance()->clear();
@@ -103,7 +103,7 @@ void BM_AutopilotStage1(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     bool over = false;
-    GameScene::SetOutcomeObserver([&over](const GameScene&) { over = true; });
+    GameScene::SetBattleObserver([&over](const GameScene&, BattleMoment moment) { over |= moment == BattleMoment::Left; });
     if (!game.EnterStage(1)) {
       state.SkipWithError("stage 1 cannot be prepared");
       return;
@@ -173,14 +173,14 @@ double ResidentMegabytes() {
 // shows is loaded), cut off after `maxSeconds` of battle.
 void PlayStage(HeadlessGame& game, int stage, double maxSeconds) {
   bool over = false;
-  GameScene::SetOutcomeObserver([&over](const GameScene&) { over = true; });
+  GameScene::SetBattleObserver([&over](const GameScene&, BattleMoment moment) { over |= moment == BattleMoment::Left; });
   if (!game.EnterStage(stage)) return;
   eng::Director* director = eng::Director::getInstance();
   for (int frame = 0; !over && frame * kFrame < maxSeconds; ++frame) {
     director->setDrawsCapturedFramesOnly(frame % 60 != 0);
     director->mainLoop(kFrame);
   }
-  GameScene::SetOutcomeObserver(nullptr);
+  GameScene::SetBattleObserver(nullptr);
 }
 
 // range(0): how many stages (1, 2, ...) are played before stage 110 in the same process. Peak

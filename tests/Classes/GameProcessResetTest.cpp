@@ -20,7 +20,7 @@ TEST(GameProcessReset, LeavesNoEngineNoWorldNoWaitingNoticeAndTheFirstValues) {
   game->curZone = 7;
   PostSaveNotice("a notice no scene has shown");
   ASSERT_FALSE(PendingSaveNotices().empty());
-  GameScene::SetOutcomeObserver([](const GameScene&) {});
+  GameScene::SetBattleObserver([](const GameScene&, BattleMoment) {});
 
   ResetGameProcess();
   EXPECT_FALSE(eng::Director::hasInstance());

@@ -170,16 +170,14 @@ TEST_F(GameSceneOutcomeTest, TheFinalReportIsToldOnceBeforeTheWorldMapIsBuiltAnd
     int times = 0;
   };
   Told final, atExit;
-  auto recordInto = [this](Told& told) {
-    return [this, &told](const GameScene& scene) {
-      told.report = scene.report;
-      told.mapRunning = Running<MapScene>() != nullptr;
-      told.battleObjects = scene.getChildrenCount();
-      ++told.times;
-    };
-  };
-  GameScene::SetFinalReportObserver(recordInto(final));
-  GameScene::SetOutcomeObserver(recordInto(atExit));
+  GameScene::SetBattleObserver([&](const GameScene& scene, BattleMoment moment) {
+    Told& told = moment == BattleMoment::Cleared ? final : atExit;
+    EXPECT_EQ(moment == BattleMoment::Left, final.times == 1) << "cleared is told first";
+    told.report = scene.report;
+    told.mapRunning = Running<MapScene>() != nullptr;
+    told.battleObjects = scene.getChildrenCount();
+    ++told.times;
+  });
   WinStage(1);
   RunSeconds(4.9f);
   EXPECT_EQ(final.times, 0) << "the battle's numbers may still change";
@@ -201,9 +199,9 @@ TEST_F(GameSceneOutcomeTest, TheFinalReportIsToldOnceBeforeTheWorldMapIsBuiltAnd
 
 TEST_F(GameSceneOutcomeTest, ABattleLeftUndecidedTellsItsFinalReportAsItLeaves) {
   int told = 0;
-  GameScene::SetFinalReportObserver([&told](const GameScene& scene) {
+  GameScene::SetBattleObserver([&told](const GameScene& scene, BattleMoment moment) {
     EXPECT_FALSE(scene.report.finished);
-    ++told;
+    if (moment == BattleMoment::Cleared) ++told;
   });
   OpenStage(1);
   RunSeconds(1.f);

@@ -67,7 +67,8 @@ BattleReport PlayOnce(const BalanceOptions& options, long seed, int number, int 
   BattleReport report;
   srand48(seed * 100003L + number * 17L + attempt + (options.hard ? 7919L : 0L));
   bool over = false;
-  GameScene::SetOutcomeObserver([&](const GameScene& scene) {
+  GameScene::SetBattleObserver([&](const GameScene& scene, BattleMoment moment) {
+    if (moment != BattleMoment::Left) return;
     report = scene.report;
     if (!scene.report.finished) report.battleSeconds = scene.battleClock;
     over = true;
@@ -97,7 +98,7 @@ BattleReport PlayOnce(const BalanceOptions& options, long seed, int number, int 
     }
   }
   stats.wallSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-  GameScene::SetOutcomeObserver(nullptr);
+  GameScene::SetBattleObserver(nullptr);
   return report;
 }
 
