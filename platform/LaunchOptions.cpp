@@ -3,6 +3,7 @@
 #include <algorithm>   // max for the usage column
 #include <cctype>      // islower for language codes
 #include <cerrno>      // range errors of strtol
+#include <cstdio>      // option errors, the usage and version texts
 #include <cstdlib>     // strtol
 #include <functional>  // the option handlers
 #include <vector>      // the option table
@@ -161,6 +162,23 @@ bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions& out, s
   }
   out = parsed;
   return true;
+}
+
+std::optional<int> readCommandLine(int argc, const char* const* argv, LaunchOptions& out) {
+  std::string error;
+  if (!parseLaunchOptions(argc, argv, out, error)) {
+    fprintf(stderr, "brimvale: %s\n", error.c_str());
+    return 2;
+  }
+  if (out.help) {
+    fputs(launchOptionsUsage().c_str(), stdout);
+    return 0;
+  }
+  if (out.version) {
+    puts(versionText().c_str());
+    return 0;
+  }
+  return std::nullopt;
 }
 
 std::string versionText() { return std::string("brimvale ") + BRIMVALE_VERSION; }

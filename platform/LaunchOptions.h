@@ -31,6 +31,10 @@ struct LaunchOptions {
 // Parses argv[1..]. On an unknown option or a bad value: false, and error names the option.
 // Values come as "--name value" or "--name=value".
 bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions& out, std::string& error);
+// The start of every host's main: parses argv[1..] into out; a bad option is named on stderr,
+// --help and --version print their text. The status to end the program with at once, or nothing
+// when it goes on to run.
+std::optional<int> readCommandLine(int argc, const char* const* argv, LaunchOptions& out);
 // One line per option, for --help and the README.
 std::string launchOptionsUsage();
 // "brimvale X.Y.Z", for --version.

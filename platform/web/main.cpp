@@ -1,6 +1,5 @@
 // The browser page's program: the page turns its address's parameters (?seed=1&stage=3&autopilot)
 // into the desktop program's options.
-#include <cstdio>  // option errors
 #include <memory>  // the application object
 
 #include "AppDelegate.h"
@@ -9,11 +8,7 @@
 
 int main(int argc, char** argv) {
   host::LaunchOptions options;
-  std::string error;
-  if (!host::parseLaunchOptions(argc, argv, options, error)) {
-    fprintf(stderr, "brimvale: %s\n", error.c_str());
-    return 2;
-  }
+  if (const std::optional<int> status = host::readCommandLine(argc, argv, options)) return *status;
   // A battle opened from the address reports its outcome as the headless program does, and the
   // page goes on showing it.
   options.printOutcome = options.stage.has_value() || !options.dungeon.empty();

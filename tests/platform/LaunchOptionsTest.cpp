@@ -75,6 +75,37 @@ TEST(LaunchOptions, BadCommandLinesNameTheOption) {
   }
 }
 
+TEST(LaunchOptions, TheCommandLineEndsTheProgramOnlyForABadOptionHelpOrVersion) {
+  struct Case {
+    std::vector<const char*> args;
+    std::optional<int> status;
+    const char* out;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"--seed", "3"}, std::nullopt, "", ""},
+      {{"--fly"}, 2, "", "brimvale: "},
+      {{"--help"}, 0, "--headless", ""},
+      {{"--version"}, 0, "brimvale ", ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> args = c.args;
+    args.insert(args.begin(), "brimvale");
+    LaunchOptions o;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const std::optional<int> status = host::readCommandLine(static_cast<int>(args.size()), args.data(), o);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, c.status) << c.args[0];
+    EXPECT_NE(out.find(c.out), std::string::npos) << out;
+    EXPECT_NE(err.find(c.err), std::string::npos) << err;
+    EXPECT_EQ(out.empty(), !*c.out) << out;
+    EXPECT_EQ(err.empty(), !*c.err) << err;
+    EXPECT_EQ(o.seed.value_or(0), status ? 0 : 3) << c.args[0];
+  }
+}
+
 TEST(LaunchOptions, UsageListsEveryOption) {
   const std::string usage = host::launchOptionsUsage();
   for (const char* name : {"--headless", "--seconds S", "--seed N", "--save-dir DIR", "--lang CODE", "--device-id ID",
