@@ -1,8 +1,8 @@
 #include "platform/PlayGamesPanel.h"
 
-
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/EventListenerKeyboard.h"
 #include "engine/EventListenerTouchOneByOne.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
@@ -55,6 +55,7 @@ bool PlayGamesPanel::init(const std::string& title, const std::vector<std::strin
   }
   addCloseButton();
   swallowTouches();
+  closeOnBackKey();
   return true;
 }
 
@@ -83,6 +84,21 @@ void PlayGamesPanel::swallowTouches() {
   listener->setSwallowTouches(true);
   listener->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
   eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+// The screen below never sees this back key: at the home base it would ask to quit.
+void PlayGamesPanel::closeOnBackKey() {
+  using KeyCode = eng::EventKeyboard::KeyCode;
+  eng::EventListenerKeyboard* keys = eng::EventListenerKeyboard::create();
+  keys->onKeyPressed = [](KeyCode key, eng::Event* event) {
+    if (key == KeyCode::KEY_BACK) event->stopPropagation();
+  };
+  keys->onKeyReleased = [this](KeyCode key, eng::Event* event) {
+    if (key != KeyCode::KEY_BACK) return;
+    event->stopPropagation();
+    removeFromParent();
+  };
+  eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 }
 
 }  // namespace host

@@ -1,5 +1,6 @@
 // The local Play Games service's window: a title, one line per entry and a close button over a
-// dimmed screen, on top of the running scene. It keeps every touch from the scene below.
+// dimmed screen, on top of the running scene. It keeps every touch from the scene below, and
+// the back key (Escape) closes it as its close button does.
 #pragma once
 
 #include <string>  // texts
@@ -28,6 +29,7 @@ class PlayGamesPanel : public eng::Layer {
   void addText(const std::string& text, float fontSize, float y);
   void addCloseButton();
   void swallowTouches();
+  void closeOnBackKey();
 };
 
 }  // namespace host

@@ -16,6 +16,7 @@
 #include "engine/Director.h"
 #include "engine/ProcessState.h"
 #include "engine/EventDispatcher.h"
+#include "engine/EventListenerKeyboard.h"
 #include "engine/EventListenerTouchOneByOne.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
@@ -243,6 +244,32 @@ TEST_F(ServicesTest, LeaderboardPanelShowsTheBestScoreAndKeepsTouchesFromTheScen
   EXPECT_EQ(scene->getChildByName(host::PlayGamesPanel::kName), nullptr);
   tap(eng::Vec2(100.f, 650.f));
   EXPECT_EQ(sceneTouches, 1);
+}
+
+TEST_F(ServicesTest, TheBackKeyClosesThePanelAndOnlyThePanel) {
+  using KeyCode = eng::EventKeyboard::KeyCode;
+  eng::Scene* scene = RunScene();
+  // The screen's own back key, as the home base has one.
+  int screenBackKeys = 0;
+  eng::EventListenerKeyboard* keys = eng::EventListenerKeyboard::create();
+  keys->onKeyPressed = [&screenBackKeys](KeyCode key, eng::Event*) { screenBackKeys += key == KeyCode::KEY_BACK; };
+  keys->onKeyReleased = keys->onKeyPressed;
+  eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
+  events->addEventListenerWithSceneGraphPriority(keys, scene);
+  auto press = [events](KeyCode key) {
+    events->dispatchKey(key, true);
+    events->dispatchKey(key, false);
+    eng::AutoreleasePool::getInstance()->clear();
+  };
+
+  host::DesktopPlayGames().showAchievements();
+  press(KeyCode::KEY_ENTER);
+  EXPECT_NE(scene->getChildByName(host::PlayGamesPanel::kName), nullptr) << "only the back key closes it";
+  press(KeyCode::KEY_BACK);
+  EXPECT_EQ(scene->getChildByName(host::PlayGamesPanel::kName), nullptr);
+  EXPECT_EQ(screenBackKeys, 0) << "the screen below never sees the key that closed the panel";
+  press(KeyCode::KEY_BACK);
+  EXPECT_EQ(screenBackKeys, 2) << "with the panel gone the screen has its back key again";
 }
 
 TEST_F(ServicesTest, AchievementPanelListsEveryAchievementWithItsState) {
