@@ -15,7 +15,10 @@ namespace eng {
 bool canFillTriangles(SDL_BlendMode mode);
 
 // target: ARGB8888; texture: RGBA32, straight alpha. Nothing is drawn outside `clip`.
+// halfTexture (optional): the texture at half its size, sampled by triangles that show it at
+// less than half its size.
 void fillTriangles(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* texture, SDL_BlendMode mode,
-                   const SDL_Vertex* vertices, const int* indices, int indexCount);
+                   const SDL_Vertex* vertices, const int* indices, int indexCount,
+                   const SDL_Surface* halfTexture = nullptr);
 
 }  // namespace eng
