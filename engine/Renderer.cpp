@@ -370,14 +370,36 @@ void Renderer::beginFrame(const Color4B& clearColor) {
   triangles_ = 0;
   scissorStack_.clear();
   SDL_RenderSetClipRect(sdl_, nullptr);
-  if (fillsPixels_) {
-    SDL_SetRenderDrawColor(sdl_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
-    SDL_RenderClear(sdl_);
-  }
+  clearColor_ = clearColor;
+  // Headless, the clear waits for the first draw: an opaque picture over the whole frame (a
+  // battle's map) makes it needless.
+  clearPending_ = fillsPixels_;
+  if (!surface_) clearNow();
   applyClip();
 }
 
+void Renderer::clearNow() {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+  SDL_RenderClear(sdl_);  // the whole target, whatever the clip
+}
+
+// The call about to be added replaces every pixel of the target: an unblended quad covering it,
+// with nothing clipped away.
+bool Renderer::coversTarget(bool unblended, bool quad) const {
+  if (!unblended || !quad || !surface_) return false;
+  const std::vector<SDL_Vertex>& q = batch_->converted;
+  if (q.size() != 4 || !isBlittableQuad(q.data())) return false;
+  const SDL_Vertex* corners[4] = {&q[0], &q[1], &q[2], &q[3]};
+  const Bounds bounds = boundsOf(corners, 4);
+  const SDL_Rect& clip = pixelClip_;
+  return clip.x <= 0 && clip.y <= 0 && clip.x + clip.w >= surface_->w && clip.y + clip.h >= surface_->h &&
+         bounds.minX <= 0.f && bounds.minY <= 0.f && bounds.maxX >= float(surface_->w) && bounds.maxY >= float(surface_->h);
+}
+
 void Renderer::endFrame() {
+  clearNow();
   flush();
   lastDrawCalls_ = drawCalls_;
   lastTriangles_ = triangles_;
@@ -557,8 +579,15 @@ void Renderer::draw(Texture2D* texture, const Vertex* vertices, int vertexCount,
   }
   SDL_FPoint textureSize{texture ? float(texture->getPixelsWide()) : 0.f, texture ? float(texture->getPixelsHigh()) : 0.f};
   // Headless, what SDL would rasterise pixel by pixel is filled by our own, faster code.
+  if (clearPending_ && coversTarget(how.blend == SDL_BLENDMODE_NONE, quad && texture)) clearPending_ = false;
+  clearNow();
   fillable_ = surface_ && texture && !how.premultipliedTexels && canFillTriangles(how.blend);
-  if (quad && fillable_) {
+  // SDL's blitter modulates texels by a colour other than opaque white through its slowest path
+  // (several times our filling's cost a pixel): such quads are filled too, even upright ones.
+  fillsBlits_ = fillable_ && std::any_of(conv.begin(), conv.end(), [](const SDL_Vertex& v) {
+    return v.color.r != 255 || v.color.g != 255 || v.color.b != 255 || v.color.a != 255;
+  });
+  if (quad && fillable_ && !fillsBlits_) {
     if (SDL_Texture* stretched = stretchedCopy(texture, textureSize)) {
       sdlTexture = stretched;
       fillable_ = false;
@@ -654,7 +683,7 @@ void Renderer::appendTriangles(const int* indices, int indexCount, const SDL_FPo
       continue;
     }
     int first = 0;
-    if (i >= blitEnd && i + 5 < indexCount && isQuadPattern(indices + i, first) && first >= 0 &&
+    if (!fillsBlits_ && i >= blitEnd && i + 5 < indexCount && isQuadPattern(indices + i, first) && first >= 0 &&
         first + 3 < vertexCount && isBlitReady(&conv[size_t(first)])) {
       blitEnd = i + 6;
     }
@@ -695,6 +724,11 @@ void Renderer::drawLine(const Vec2& from, const Vec2& to, const Color4B& color, 
 
 SDL_Surface* Renderer::readSurface() const {
   if (!sdl_) return nullptr;
+  if (clearPending_) {  // read before anything was drawn
+    SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    SDL_RenderClear(sdl_);
+    clearPending_ = false;
+  }
   int w = getPixelWidth(), h = getPixelHeight();
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!out) return nullptr;

@@ -46,8 +46,9 @@ struct PixelBuffer {
 // their alpha; textures stay straight-alpha in memory.
 // On SDL's software renderer, upright one-colour quads (drawQuad, or kQuadIndices pairs) are
 // blitted: fast and texel-exact; headless, one drawn scaled again is blitted from a copy stretched
-// once. Other textured triangles are filled headless by our own code (fillTriangles), several
-// times faster than SDL's rasteriser; in a software window SDL rasterises them, mapping their
+// once. Other textured triangles, and headless the upright quads tinted or faded by their
+// colour, are filled headless by our own code (fillTriangles), several times faster than SDL's
+// rasteriser and its modulating blitter; in a software window SDL rasterises them, mapping their
 // texture span one texel short.
 class Renderer {
  public:
@@ -106,6 +107,8 @@ class Renderer {
   // The target as a new RGBA surface (caller frees), or null.
   SDL_Surface* readSurface() const;
 
+  // Frames begun so far (nodes tell this frame from the last one by it).
+  uint64_t getFrameCount() const { return frames_; }
   // Counters of the last finished frame.
   int getDrawCallCount() const { return lastDrawCalls_; }
   int getTriangleCount() const { return lastTriangles_; }
@@ -116,6 +119,8 @@ class Renderer {
   void flush();
   void submit(const Batch& batch);
   void applyClip();
+  void clearNow();
+  bool coversTarget(bool unblended, bool quad) const;
   void appendTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
   // Flushes when the batch is of the other kind (SDL's or our own filling).
   void useFilling(bool filled);
@@ -135,12 +140,15 @@ class Renderer {
   bool ownsRenderer_ = false;
   bool customBlendSupported_ = false;
   bool fillsPixels_ = true;
+  Color4B clearColor_ = Color4B::BLACK;
+  mutable bool clearPending_ = false;  // the frame's clear, not done yet
   float viewScale_ = 1.f;
   Vec2 viewOffset_;
   Rect designClip_;
   SDL_Rect pixelClip_{0, 0, 0, 0};  // what SDL clips to now
   bool fillable_ = false;           // the current call's triangles may be filled by our own code
   int callFirstVertex_ = -1;
+  bool fillsBlits_ = false;        // and even its upright quads that SDL could blit
   uint64_t frames_ = 0;  // frames begun
   std::vector<Rect> scissorStack_;
   std::unique_ptr<Batch> batch_;
