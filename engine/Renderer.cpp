@@ -5,6 +5,7 @@
 #include <algorithm>  // min/max, clamp
 #include <array>      // quad index patterns
 #include <cmath>      // floor/ceil for pixel rectangles
+#include <cstring>    // copying opaque pictures row by row
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -393,9 +394,40 @@ bool Renderer::coversTarget(bool unblended, bool quad) const {
   if (q.size() != 4 || !isBlittableQuad(q.data())) return false;
   const SDL_Vertex* corners[4] = {&q[0], &q[1], &q[2], &q[3]};
   const Bounds bounds = boundsOf(corners, 4);
+  return coversTarget(SDL_Rect{int(std::ceil(bounds.minX)), int(std::ceil(bounds.minY)),
+                               int(std::floor(bounds.maxX) - std::ceil(bounds.minX)),
+                               int(std::floor(bounds.maxY) - std::ceil(bounds.minY))});
+}
+
+bool Renderer::coversTarget(const SDL_Rect& pixels) const {
   const SDL_Rect& clip = pixelClip_;
-  return clip.x <= 0 && clip.y <= 0 && clip.x + clip.w >= surface_->w && clip.y + clip.h >= surface_->h &&
-         bounds.minX <= 0.f && bounds.minY <= 0.f && bounds.maxX >= float(surface_->w) && bounds.maxY >= float(surface_->h);
+  const int w = surface_->w, h = surface_->h;
+  return clip.x <= 0 && clip.y <= 0 && clip.x + clip.w >= w && clip.y + clip.h >= h && pixels.x <= 0 &&
+         pixels.y <= 0 && pixels.x + pixels.w >= w && pixels.y + pixels.h >= h;
+}
+
+bool Renderer::copyOpaquePicture(const SDL_Surface* picture, const Vec2& topLeft) {
+  if (!surface_ || !picture || picture->format->format != SDL_PIXELFORMAT_ARGB8888 || viewScale_ != 1.f) return false;
+  const Vec2 at = designToPixel(topLeft);
+  if (std::floor(at.x) != at.x || std::floor(at.y) != at.y) return false;
+  const SDL_Rect placed{int(at.x), int(at.y), picture->w, picture->h};
+  if (clearPending_ && coversTarget(placed)) clearPending_ = false;
+  clearNow();
+  flush();
+  SDL_RenderFlush(sdl_);  // what SDL still holds goes under the picture
+  const SDL_Rect bounds{0, 0, surface_->w, surface_->h};
+  SDL_Rect visible, area;
+  if (!SDL_IntersectRect(&placed, &pixelClip_, &visible) || !SDL_IntersectRect(&visible, &bounds, &area)) return true;
+  const size_t rowBytes = size_t(area.w) * 4;
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    const auto* from = static_cast<const uint8_t*>(picture->pixels) + size_t(y - placed.y) * size_t(picture->pitch) +
+                       size_t(area.x - placed.x) * 4;
+    auto* to = static_cast<uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch) + size_t(area.x) * 4;
+    std::memcpy(to, from, rowBytes);
+  }
+  ++drawCalls_;
+  triangles_ += 2;
+  return true;
 }
 
 void Renderer::endFrame() {

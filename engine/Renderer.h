@@ -94,6 +94,11 @@ class Renderer {
   void drawRect(const Rect& rect, const Color4B& color, BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED);
   void drawLine(const Vec2& from, const Vec2& to, const Color4B& color, float width = 1.f);
 
+  // Headless only: an opaque ARGB8888 picture copied one texel a pixel, its top-left corner at
+  // this design point (on whole pixels at a view scale of 1), clipped; false (nothing drawn)
+  // otherwise.
+  bool copyOpaquePicture(const SDL_Surface* picture, const Vec2& topLeft);
+
   // Clip to a design-space rectangle (intersected with the enclosing clip) until the matching pop.
   void pushScissor(const Rect& designRect);
   void popScissor();
@@ -121,6 +126,7 @@ class Renderer {
   void applyClip();
   void clearNow();
   bool coversTarget(bool unblended, bool quad) const;
+  bool coversTarget(const SDL_Rect& pixels) const;
   void appendTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
   // Flushes when the batch is of the other kind (SDL's or our own filling).
   void useFilling(bool filled);

@@ -46,6 +46,7 @@ bool TMXLayer::initWithInfo(std::shared_ptr<const TMXTileAtlas> atlas, const TMX
 
 TMXLayer::~TMXLayer() {
   if (above_) above_->release();
+  if (composed_) SDL_FreeSurface(composed_);
 }
 
 void TMXLayer::setLayerAbove(TMXLayer* above) {
@@ -321,6 +322,7 @@ bool TMXLayer::drawComposed(Renderer* renderer, const AffineTransform& nodeToWor
   std::vector<int> builds = buildsOf(stack);
   if (builds == refusedBuilds_) return false;
   if (!composed_ || builds != composedBuilds_) {
+    if (composed_) SDL_FreeSurface(composed_);
     composed_ = nullptr;
     if (!compose(stack)) {
       refusedBuilds_ = builds;
@@ -328,13 +330,7 @@ bool TMXLayer::drawComposed(Renderer* renderer, const AffineTransform& nodeToWor
     }
     composedBuilds_ = builds;
   }
-  const Size size = getContentSize();
-  const Color4B white = Color4B::WHITE;
-  const Vertex quad[4] = {{nodeToWorld.apply(Vec2(0.f, 0.f)), white, Vec2(0.f, 1.f)},
-                          {nodeToWorld.apply(Vec2(size.width, 0.f)), white, Vec2(1.f, 1.f)},
-                          {nodeToWorld.apply(Vec2(size.width, size.height)), white, Vec2(1.f, 0.f)},
-                          {nodeToWorld.apply(Vec2(0.f, size.height)), white, Vec2(0.f, 0.f)}};
-  renderer->drawQuad(composed_.get(), quad, BlendFunc::DISABLE);
+  if (!renderer->copyOpaquePicture(composed_, nodeToWorld.apply(Vec2(0.f, getContentSize().height)))) return false;
   for (size_t i = 1; i < stack.size(); ++i) stack[i]->composedIntoFrame_ = renderer->getFrameCount();
   composedCount_ = int(stack.size());
   return true;
@@ -369,9 +365,12 @@ bool TMXLayer::compose(const std::vector<TMXLayer*>& stack) {
     const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(picture->pixels) + size_t(y) * size_t(picture->pitch));
     opaque = std::all_of(row, row + width, [](uint32_t pixel) { return pixel >= 0xff000000u; });
   }
-  if (opaque) composed_ = Texture2D::createWithSurface(picture, "tile layers of " + info_.name);
-  SDL_FreeSurface(picture);
-  return composed_ != nullptr;
+  if (!opaque) {
+    SDL_FreeSurface(picture);
+    return false;
+  }
+  composed_ = picture;
+  return true;
 }
 
 }  // namespace eng

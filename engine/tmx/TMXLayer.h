@@ -12,10 +12,11 @@
 #include <vector>   // quads and vertices
 
 #include "engine/Node.h"
-#include "engine/RefPtr.h"
 #include "engine/Renderer.h"
 #include "engine/Types.h"
 #include "engine/tmx/TMXMapInfo.h"
+
+struct SDL_Surface;
 
 namespace eng {
 
@@ -122,7 +123,7 @@ class TMXLayer : public Node {
   int geometryBuilds_ = 0;
   int vertexFills_ = 0;
 
-  RefPtr<Texture2D> composed_;            // the stack's picture, map-sized, y down
+  SDL_Surface* composed_ = nullptr;       // the stack's picture (ARGB8888), map-sized, y down
   std::vector<int> composedBuilds_;       // each stacked layer's geometry it was made from
   std::vector<int> refusedBuilds_;        // a stack that did not compose opaque, not tried again
   int composedCount_ = 0;
