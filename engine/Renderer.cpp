@@ -489,7 +489,7 @@ void Renderer::flush() {
   if (fillsPixels_ && b.filled) {
     SDL_RenderFlush(sdl_);  // what SDL still holds goes under these triangles
     fillTriangles(surface_, pixelClip_, b.source->getSurface(), b.mode, b.vertices.data(), b.indices.data(),
-                  int(b.indices.size()), b.source->getHalfSizeSurface());
+                  int(b.indices.size()), [&b] { return b.source->getHalfSizeSurface(); });
   } else if (fillsPixels_) {
     submit(b);
   }

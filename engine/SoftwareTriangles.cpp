@@ -173,7 +173,28 @@ void halve(Plane& plane) {
   plane.dy *= 0.5f;
 }
 
-void fillTriangle(SDL_Surface* target, const SDL_Rect& clip, Source source, const Source* half, SDL_BlendMode mode,
+// The half-size picture as a source, looked up once a batch when first needed.
+class HalfSource {
+ public:
+  explicit HalfSource(const HalfSizeTexture& make) : make_(make) {}
+  const Source* get() {
+    if (!asked_ && make_) {
+      asked_ = true;
+      if (const SDL_Surface* half = make_()) {
+        source_ = sourceOf(half);
+        found_ = true;
+      }
+    }
+    return found_ ? &source_ : nullptr;
+  }
+
+ private:
+  const HalfSizeTexture& make_;
+  Source source_{};
+  bool asked_ = false, found_ = false;
+};
+
+void fillTriangle(SDL_Surface* target, const SDL_Rect& clip, Source source, HalfSource& half, SDL_BlendMode mode,
                   const SDL_Vertex& v0, const SDL_Vertex& v1, const SDL_Vertex& v2) {
   const SDL_FPoint p[3] = {v0.position, v1.position, v2.position};
   float determinant = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
@@ -186,10 +207,12 @@ void fillTriangle(SDL_Surface* target, const SDL_Rect& clip, Source source, cons
   Plane u = planeThrough(p, us, inverse), v = planeThrough(p, vs, inverse);
   // Texels covered by one pixel: from four on, every other texel would be skipped.
   constexpr float kHalfSizeFromTexelsPerPixel = 4.f;
-  if (half && std::fabs(u.dx * v.dy - u.dy * v.dx) >= kHalfSizeFromTexelsPerPixel) {
-    halve(u);
-    halve(v);
-    source = *half;
+  if (std::fabs(u.dx * v.dy - u.dy * v.dx) >= kHalfSizeFromTexelsPerPixel) {
+    if (const Source* smaller = half.get()) {
+      halve(u);
+      halve(v);
+      source = *smaller;
+    }
   }
   auto same = [](const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
   bool uniform = same(v0.color, v1.color) && same(v0.color, v2.color);
@@ -249,16 +272,15 @@ bool canFillTriangles(SDL_BlendMode mode) {
 }
 
 void fillTriangles(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* texture, SDL_BlendMode mode,
-                   const SDL_Vertex* vertices, const int* indices, int indexCount, const SDL_Surface* halfTexture) {
+                   const SDL_Vertex* vertices, const int* indices, int indexCount, const HalfSizeTexture& halfTexture) {
   if (!target || !texture || texture->w <= 0 || texture->h <= 0 || !canFillTriangles(mode)) return;
   SDL_Rect bounds{0, 0, target->w, target->h}, area;
   if (!SDL_IntersectRect(&clip, &bounds, &area)) return;
   const Source source = sourceOf(texture);
-  Source halfSource;
-  if (halfTexture) halfSource = sourceOf(halfTexture);
+  HalfSource half(halfTexture);
   for (int i = 0; i + 2 < indexCount; i += 3) {
-    fillTriangle(target, area, source, halfTexture ? &halfSource : nullptr, mode, vertices[indices[i]],
-                 vertices[indices[i + 1]], vertices[indices[i + 2]]);
+    fillTriangle(target, area, source, half, mode, vertices[indices[i]], vertices[indices[i + 1]],
+                 vertices[indices[i + 2]]);
   }
 }
 

@@ -159,8 +159,15 @@ TEST(SoftwareTriangles, PicturesShownSmallSampleTheHalfSizeCopy) {
   SDL_Vertex small[4], large[4];
   quadAt(10.f, 16.f, small);   // four texels a pixel each way
   quadAt(60.f, 64.f, large);   // one texel a pixel: the full picture
-  eng::fillTriangles(s.target, kWhole, stripes, SDL_BLENDMODE_BLEND, small, indices, 6, half);
-  eng::fillTriangles(s.target, kWhole, stripes, SDL_BLENDMODE_BLEND, large, indices, 6, half);
+  int asked = 0;
+  auto halfSize = [&]() -> const SDL_Surface* {
+    ++asked;
+    return half;
+  };
+  eng::fillTriangles(s.target, kWhole, stripes, SDL_BLENDMODE_BLEND, large, indices, 6, halfSize);
+  EXPECT_EQ(asked, 0) << "not made for a picture shown at its size";
+  eng::fillTriangles(s.target, kWhole, stripes, SDL_BLENDMODE_BLEND, small, indices, 6, halfSize);
+  EXPECT_EQ(asked, 1) << "asked once for both triangles";
   for (int x = 10; x < 26; ++x) EXPECT_TRUE(near(s.at(x, 28), {128, 0, 0, 255})) << "small, x " << x;
   EXPECT_TRUE(near(s.at(60, 28), {255, 0, 0, 255}));
   EXPECT_TRUE(near(s.at(61, 28), {0, 0, 0, 255}));
