@@ -372,6 +372,7 @@ void Renderer::beginFrame(const Color4B& clearColor) {
   scissorStack_.clear();
   SDL_RenderSetClipRect(sdl_, nullptr);
   clearColor_ = clearColor;
+  drawnThisFrame_ = false;
   // Headless, the clear waits for the first draw: an opaque picture over the whole frame (a
   // battle's map) makes it needless.
   clearPending_ = fillsPixels_;
@@ -384,6 +385,8 @@ void Renderer::clearNow() {
   clearPending_ = false;
   SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
   SDL_RenderClear(sdl_);  // the whole target, whatever the clip
+  drawnOver_.markAll();
+  drawnThisFrame_ = true;
 }
 
 // The call about to be added replaces every pixel of the target: an unblended quad covering it,
@@ -406,7 +409,7 @@ bool Renderer::coversTarget(const SDL_Rect& pixels) const {
          pixels.y <= 0 && pixels.x + pixels.w >= w && pixels.y + pixels.h >= h;
 }
 
-bool Renderer::copyOpaquePicture(const SDL_Surface* picture, const Vec2& topLeft) {
+bool Renderer::copyOpaquePicture(const SDL_Surface* picture, const Vec2& topLeft, uint64_t contentStamp) {
   if (!surface_ || !picture || picture->format->format != SDL_PIXELFORMAT_ARGB8888 || viewScale_ != 1.f) return false;
   const Vec2 at = designToPixel(topLeft);
   if (std::floor(at.x) != at.x || std::floor(at.y) != at.y) return false;
@@ -418,16 +421,45 @@ bool Renderer::copyOpaquePicture(const SDL_Surface* picture, const Vec2& topLeft
   const SDL_Rect bounds{0, 0, surface_->w, surface_->h};
   SDL_Rect visible, area;
   if (!SDL_IntersectRect(&placed, &pixelClip_, &visible) || !SDL_IntersectRect(&visible, &bounds, &area)) return true;
-  const size_t rowBytes = size_t(area.w) * 4;
-  for (int y = area.y; y < area.y + area.h; ++y) {
-    const auto* from = static_cast<const uint8_t*>(picture->pixels) + size_t(y - placed.y) * size_t(picture->pitch) +
-                       size_t(area.x - placed.x) * 4;
-    auto* to = static_cast<uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch) + size_t(area.x) * 4;
-    std::memcpy(to, from, rowBytes);
+  auto copy = [&](int x, int y, int w, int h) {
+    SDL_Rect part{x, y, w, h}, inside;
+    if (!SDL_IntersectRect(&part, &area, &inside)) return;
+    for (int row = inside.y; row < inside.y + inside.h; ++row) {
+      const auto* from = static_cast<const uint8_t*>(picture->pixels) + size_t(row - placed.y) * size_t(picture->pitch) +
+                         size_t(inside.x - placed.x) * 4;
+      auto* to = static_cast<uint8_t*>(surface_->pixels) + size_t(row) * size_t(surface_->pitch) + size_t(inside.x) * 4;
+      std::memcpy(to, from, size_t(inside.w) * 4);
+    }
+  };
+  // The target still holds last frame's copy wherever nothing was drawn over it since.
+  const bool sameUnder = contentStamp != 0 && contentStamp == underStamp_ && underFrame_ + 1 == frames_ &&
+                         !drawnThisFrame_ && SDL_RectEquals(&placed, &underPlace_) && SDL_RectEquals(&area, &underArea_);
+  if (sameUnder) {
+    drawnOver_.forEachRun(copy);
+  } else {
+    copy(area.x, area.y, area.w, area.h);
   }
+  drawnOver_.reset(surface_->w, surface_->h);
+  underStamp_ = contentStamp;
+  underFrame_ = frames_;
+  underPlace_ = placed;
+  underArea_ = area;
+  drawnThisFrame_ = true;
   ++drawCalls_;
   triangles_ += 2;
   return true;
+}
+
+// Headless: the pixels a batch may touch are marked drawn over.
+void Renderer::markDrawnOver(const Batch& b) {
+  drawnThisFrame_ = true;
+  if (!surface_) return;
+  const std::vector<SDL_Vertex>& v = b.vertices;
+  for (size_t i = 0; i + 2 < b.indices.size(); i += 3) {
+    const SDL_Vertex* corners[3] = {&v[size_t(b.indices[i])], &v[size_t(b.indices[i + 1])], &v[size_t(b.indices[i + 2])]};
+    const Bounds bounds = boundsOf(corners, 3);
+    drawnOver_.mark(bounds.minX, bounds.minY, bounds.maxX, bounds.maxY);
+  }
 }
 
 void Renderer::endFrame() {
@@ -486,6 +518,7 @@ void Renderer::flush() {
     b.indices.clear();
     return;
   }
+  if (fillsPixels_) markDrawnOver(b);
   if (fillsPixels_ && b.filled) {
     SDL_RenderFlush(sdl_);  // what SDL still holds goes under these triangles
     fillTriangles(surface_, pixelClip_, b.source->getSurface(), b.mode, b.vertices.data(), b.indices.data(),
@@ -760,6 +793,7 @@ SDL_Surface* Renderer::readSurface() const {
     SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
     SDL_RenderClear(sdl_);
     clearPending_ = false;
+    underStamp_ = 0;  // nothing of a picture under it is left
   }
   int w = getPixelWidth(), h = getPixelHeight();
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);

@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL_rect.h>  // the clip in pixels
 
+#include "engine/DirtyTiles.h"
 #include "engine/Types.h"
 
 struct SDL_Renderer;
@@ -96,8 +97,9 @@ class Renderer {
 
   // Headless only: an opaque ARGB8888 picture copied one texel a pixel, its top-left corner at
   // this design point (on whole pixels at a view scale of 1), clipped; false (nothing drawn)
-  // otherwise.
-  bool copyOpaquePicture(const SDL_Surface* picture, const Vec2& topLeft);
+  // otherwise. `contentStamp` names the picture's contents (0: unknown): when the last frame
+  // began with the same picture in the same place, only what was drawn over it is copied again.
+  bool copyOpaquePicture(const SDL_Surface* picture, const Vec2& topLeft, uint64_t contentStamp = 0);
 
   // Clip to a design-space rectangle (intersected with the enclosing clip) until the matching pop.
   void pushScissor(const Rect& designRect);
@@ -125,6 +127,7 @@ class Renderer {
   void submit(const Batch& batch);
   void applyClip();
   void clearNow();
+  void markDrawnOver(const Batch& batch);
   bool coversTarget(bool unblended, bool quad) const;
   bool coversTarget(const SDL_Rect& pixels) const;
   void appendTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
@@ -148,6 +151,12 @@ class Renderer {
   bool fillsPixels_ = true;
   Color4B clearColor_ = Color4B::BLACK;
   mutable bool clearPending_ = false;  // the frame's clear, not done yet
+  // The opaque picture the last frames began with, and what was drawn over it since.
+  mutable uint64_t underStamp_ = 0;
+  uint64_t underFrame_ = 0;
+  SDL_Rect underPlace_{0, 0, 0, 0}, underArea_{0, 0, 0, 0};
+  bool drawnThisFrame_ = false;
+  DirtyTiles drawnOver_;
   float viewScale_ = 1.f;
   Vec2 viewOffset_;
   Rect designClip_;

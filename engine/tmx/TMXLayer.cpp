@@ -330,7 +330,9 @@ bool TMXLayer::drawComposed(Renderer* renderer, const AffineTransform& nodeToWor
     }
     composedBuilds_ = builds;
   }
-  if (!renderer->copyOpaquePicture(composed_, nodeToWorld.apply(Vec2(0.f, getContentSize().height)))) return false;
+  if (!renderer->copyOpaquePicture(composed_, nodeToWorld.apply(Vec2(0.f, getContentSize().height)), composedStamp_)) {
+    return false;
+  }
   for (size_t i = 1; i < stack.size(); ++i) stack[i]->composedIntoFrame_ = renderer->getFrameCount();
   composedCount_ = int(stack.size());
   return true;
@@ -370,6 +372,8 @@ bool TMXLayer::compose(const std::vector<TMXLayer*>& stack) {
     return false;
   }
   composed_ = picture;
+  static uint64_t lastStamp = 0;  // every composed picture's contents named apart
+  composedStamp_ = ++lastStamp;
   return true;
 }
 

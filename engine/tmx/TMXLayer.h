@@ -124,6 +124,7 @@ class TMXLayer : public Node {
   int vertexFills_ = 0;
 
   SDL_Surface* composed_ = nullptr;       // the stack's picture (ARGB8888), map-sized, y down
+  uint64_t composedStamp_ = 0;            // names its contents to the renderer
   std::vector<int> composedBuilds_;       // each stacked layer's geometry it was made from
   std::vector<int> refusedBuilds_;        // a stack that did not compose opaque, not tried again
   int composedCount_ = 0;

@@ -14,6 +14,7 @@
 #include "engine/Image.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
 #include "engine/tmx/TMXLayer.h"
 #include "engine/tmx/TMXMapImage.h"
 #include "engine/tmx/TMXTiledMap.h"
@@ -242,4 +243,48 @@ TEST_F(TMXRenderTest, TileLayersAreComposedIntoOnePictureThatLooksLikeTheirTiles
   map->setColor(eng::Color3B(255, 255, 254));
   shoot(changedTiles);
   EXPECT_LE(largestDifference(changed, changedTiles), 2);
+}
+
+// Frame after frame over the same composed map, only what was drawn over it last frame is
+// copied again: a picture that moves leaves nothing behind, and each frame has exactly the pixels
+// of the same scene drawn from scratch.
+TEST_F(TMXRenderTest, AMovingPictureOverTheComposedMapLeavesNothingBehind) {
+  eng::FileUtils::getInstance()->setContentRoot(std::string(BRIMVALE_SOURCE_DIR) + "/Resources/");
+  eng::TMXTiledMap* map = eng::TMXTiledMap::create("map/stage_snow.tmx");
+  eng::Sprite* shadow = eng::Sprite::create("sprite/shadow.png");
+  ASSERT_TRUE(map && shadow);
+  eng::Scene* scene = eng::Scene::create();
+  scene->addChild(map);
+  scene->addChild(shadow);
+  eng::Director* director = eng::Director::getInstance();
+  director->runWithScene(scene);
+  director->mainLoop(1.f / 60.f);
+  eng::Renderer* renderer = director->getRenderer();
+  auto shoot = [&](eng::PixelBuffer& pixels) {
+    director->drawScene();
+    EXPECT_TRUE(renderer->readPixels(pixels));
+  };
+  auto fresh = [&](eng::PixelBuffer& pixels) {
+    renderer->setFillsPixels(false);  // a frame not drawn: the next one starts from scratch
+    director->drawScene();
+    renderer->setFillsPixels(true);
+    shoot(pixels);
+  };
+  const eng::Vec2 places[] = {{200.f, 300.f}, {260.f, 310.f}, {900.f, 100.f}, {900.f, 100.f}, {37.5f, 700.f}};
+  eng::PixelBuffer before;
+  shoot(before);
+  for (const eng::Vec2& place : places) {
+    shadow->setPosition(place);
+    eng::PixelBuffer following, scratch;
+    shoot(following);
+    fresh(scratch);
+    EXPECT_EQ(following.rgba, scratch.rgba) << "shadow at " << place.x << ", " << place.y;
+    shoot(before);  // and once more after the fresh one, so that the next frame follows a drawn one
+  }
+  shadow->setVisible(false);
+  map->setPosition(eng::Vec2(-40.f, 0.f));  // the map itself moves: copied whole
+  eng::PixelBuffer moved, scratch;
+  shoot(moved);
+  fresh(scratch);
+  EXPECT_EQ(moved.rgba, scratch.rgba);
 }
