@@ -5,6 +5,7 @@
 #include <algorithm>  // min/max, clamp
 #include <array>      // quad index patterns
 #include <cmath>      // floor/ceil for pixel rectangles
+#include <cstring>    // copying opaque pictures row by row
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -370,14 +371,99 @@ void Renderer::beginFrame(const Color4B& clearColor) {
   triangles_ = 0;
   scissorStack_.clear();
   SDL_RenderSetClipRect(sdl_, nullptr);
-  if (fillsPixels_) {
-    SDL_SetRenderDrawColor(sdl_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
-    SDL_RenderClear(sdl_);
-  }
+  clearColor_ = clearColor;
+  drawnThisFrame_ = false;
+  // Headless, the clear waits for the first draw: an opaque picture over the whole frame (a
+  // battle's map) makes it needless.
+  clearPending_ = fillsPixels_;
+  if (!surface_) clearNow();
   applyClip();
 }
 
+void Renderer::clearNow() {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+  SDL_RenderClear(sdl_);  // the whole target, whatever the clip
+  drawnOver_.markAll();
+  drawnThisFrame_ = true;
+}
+
+// The call about to be added replaces every pixel of the target: an unblended quad covering it,
+// with nothing clipped away.
+bool Renderer::coversTarget(bool unblended, bool quad) const {
+  if (!unblended || !quad || !surface_) return false;
+  const std::vector<SDL_Vertex>& q = batch_->converted;
+  if (q.size() != 4 || !isBlittableQuad(q.data())) return false;
+  const SDL_Vertex* corners[4] = {&q[0], &q[1], &q[2], &q[3]};
+  const Bounds bounds = boundsOf(corners, 4);
+  return coversTarget(SDL_Rect{int(std::ceil(bounds.minX)), int(std::ceil(bounds.minY)),
+                               int(std::floor(bounds.maxX) - std::ceil(bounds.minX)),
+                               int(std::floor(bounds.maxY) - std::ceil(bounds.minY))});
+}
+
+bool Renderer::coversTarget(const SDL_Rect& pixels) const {
+  const SDL_Rect& clip = pixelClip_;
+  const int w = surface_->w, h = surface_->h;
+  return clip.x <= 0 && clip.y <= 0 && clip.x + clip.w >= w && clip.y + clip.h >= h && pixels.x <= 0 &&
+         pixels.y <= 0 && pixels.x + pixels.w >= w && pixels.y + pixels.h >= h;
+}
+
+bool Renderer::copyOpaquePicture(const SDL_Surface* picture, const Vec2& topLeft, uint64_t contentStamp) {
+  if (!surface_ || !picture || picture->format->format != SDL_PIXELFORMAT_ARGB8888 || viewScale_ != 1.f) return false;
+  const Vec2 at = designToPixel(topLeft);
+  if (std::floor(at.x) != at.x || std::floor(at.y) != at.y) return false;
+  const SDL_Rect placed{int(at.x), int(at.y), picture->w, picture->h};
+  if (clearPending_ && coversTarget(placed)) clearPending_ = false;
+  clearNow();
+  flush();
+  SDL_RenderFlush(sdl_);  // what SDL still holds goes under the picture
+  const SDL_Rect bounds{0, 0, surface_->w, surface_->h};
+  SDL_Rect visible, area;
+  if (!SDL_IntersectRect(&placed, &pixelClip_, &visible) || !SDL_IntersectRect(&visible, &bounds, &area)) return true;
+  auto copy = [&](int x, int y, int w, int h) {
+    SDL_Rect part{x, y, w, h}, inside;
+    if (!SDL_IntersectRect(&part, &area, &inside)) return;
+    for (int row = inside.y; row < inside.y + inside.h; ++row) {
+      const auto* from = static_cast<const uint8_t*>(picture->pixels) + size_t(row - placed.y) * size_t(picture->pitch) +
+                         size_t(inside.x - placed.x) * 4;
+      auto* to = static_cast<uint8_t*>(surface_->pixels) + size_t(row) * size_t(surface_->pitch) + size_t(inside.x) * 4;
+      std::memcpy(to, from, size_t(inside.w) * 4);
+    }
+  };
+  // The target still holds last frame's copy wherever nothing was drawn over it since.
+  const bool sameUnder = contentStamp != 0 && contentStamp == underStamp_ && underFrame_ + 1 == frames_ &&
+                         !drawnThisFrame_ && SDL_RectEquals(&placed, &underPlace_) && SDL_RectEquals(&area, &underArea_);
+  if (sameUnder) {
+    drawnOver_.forEachRun(copy);
+  } else {
+    copy(area.x, area.y, area.w, area.h);
+  }
+  drawnOver_.reset(surface_->w, surface_->h);
+  underStamp_ = contentStamp;
+  underFrame_ = frames_;
+  underPlace_ = placed;
+  underArea_ = area;
+  drawnThisFrame_ = true;
+  ++drawCalls_;
+  triangles_ += 2;
+  return true;
+}
+
+// Headless: the pixels a batch may touch are marked drawn over.
+void Renderer::markDrawnOver(const Batch& b) {
+  drawnThisFrame_ = true;
+  if (!surface_) return;
+  const std::vector<SDL_Vertex>& v = b.vertices;
+  for (size_t i = 0; i + 2 < b.indices.size(); i += 3) {
+    const SDL_Vertex* corners[3] = {&v[size_t(b.indices[i])], &v[size_t(b.indices[i + 1])], &v[size_t(b.indices[i + 2])]};
+    const Bounds bounds = boundsOf(corners, 3);
+    drawnOver_.mark(bounds.minX, bounds.minY, bounds.maxX, bounds.maxY);
+  }
+}
+
 void Renderer::endFrame() {
+  clearNow();
   flush();
   lastDrawCalls_ = drawCalls_;
   lastTriangles_ = triangles_;
@@ -432,10 +518,11 @@ void Renderer::flush() {
     b.indices.clear();
     return;
   }
+  if (fillsPixels_) markDrawnOver(b);
   if (fillsPixels_ && b.filled) {
     SDL_RenderFlush(sdl_);  // what SDL still holds goes under these triangles
     fillTriangles(surface_, pixelClip_, b.source->getSurface(), b.mode, b.vertices.data(), b.indices.data(),
-                  int(b.indices.size()));
+                  int(b.indices.size()), [&b] { return b.source->getHalfSizeSurface(); });
   } else if (fillsPixels_) {
     submit(b);
   }
@@ -557,8 +644,15 @@ void Renderer::draw(Texture2D* texture, const Vertex* vertices, int vertexCount,
   }
   SDL_FPoint textureSize{texture ? float(texture->getPixelsWide()) : 0.f, texture ? float(texture->getPixelsHigh()) : 0.f};
   // Headless, what SDL would rasterise pixel by pixel is filled by our own, faster code.
+  if (clearPending_ && coversTarget(how.blend == SDL_BLENDMODE_NONE, quad && texture)) clearPending_ = false;
+  clearNow();
   fillable_ = surface_ && texture && !how.premultipliedTexels && canFillTriangles(how.blend);
-  if (quad && fillable_) {
+  // SDL's blitter modulates texels by a colour other than opaque white through its slowest path
+  // (several times our filling's cost a pixel): such quads are filled too, even upright ones.
+  fillsBlits_ = fillable_ && std::any_of(conv.begin(), conv.end(), [](const SDL_Vertex& v) {
+    return v.color.r != 255 || v.color.g != 255 || v.color.b != 255 || v.color.a != 255;
+  });
+  if (quad && fillable_ && !fillsBlits_) {
     if (SDL_Texture* stretched = stretchedCopy(texture, textureSize)) {
       sdlTexture = stretched;
       fillable_ = false;
@@ -654,7 +748,7 @@ void Renderer::appendTriangles(const int* indices, int indexCount, const SDL_FPo
       continue;
     }
     int first = 0;
-    if (i >= blitEnd && i + 5 < indexCount && isQuadPattern(indices + i, first) && first >= 0 &&
+    if (!fillsBlits_ && i >= blitEnd && i + 5 < indexCount && isQuadPattern(indices + i, first) && first >= 0 &&
         first + 3 < vertexCount && isBlitReady(&conv[size_t(first)])) {
       blitEnd = i + 6;
     }
@@ -695,6 +789,12 @@ void Renderer::drawLine(const Vec2& from, const Vec2& to, const Color4B& color, 
 
 SDL_Surface* Renderer::readSurface() const {
   if (!sdl_) return nullptr;
+  if (clearPending_) {  // read before anything was drawn
+    SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    SDL_RenderClear(sdl_);
+    clearPending_ = false;
+    underStamp_ = 0;  // nothing of a picture under it is left
+  }
   int w = getPixelWidth(), h = getPixelHeight();
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!out) return nullptr;

@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL_rect.h>  // the clip in pixels
 
+#include "engine/DirtyTiles.h"
 #include "engine/Types.h"
 
 struct SDL_Renderer;
@@ -46,8 +47,9 @@ struct PixelBuffer {
 // their alpha; textures stay straight-alpha in memory.
 // On SDL's software renderer, upright one-colour quads (drawQuad, or kQuadIndices pairs) are
 // blitted: fast and texel-exact; headless, one drawn scaled again is blitted from a copy stretched
-// once. Other textured triangles are filled headless by our own code (fillTriangles), several
-// times faster than SDL's rasteriser; in a software window SDL rasterises them, mapping their
+// once. Other textured triangles, and headless the upright quads tinted or faded by their
+// colour, are filled headless by our own code (fillTriangles), several times faster than SDL's
+// rasteriser and its modulating blitter; in a software window SDL rasterises them, mapping their
 // texture span one texel short.
 class Renderer {
  public:
@@ -93,6 +95,12 @@ class Renderer {
   void drawRect(const Rect& rect, const Color4B& color, BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED);
   void drawLine(const Vec2& from, const Vec2& to, const Color4B& color, float width = 1.f);
 
+  // Headless only: an opaque ARGB8888 picture copied one texel a pixel, its top-left corner at
+  // this design point (on whole pixels at a view scale of 1), clipped; false (nothing drawn)
+  // otherwise. `contentStamp` names the picture's contents (0: unknown): when the last frame
+  // began with the same picture in the same place, only what was drawn over it is copied again.
+  bool copyOpaquePicture(const SDL_Surface* picture, const Vec2& topLeft, uint64_t contentStamp = 0);
+
   // Clip to a design-space rectangle (intersected with the enclosing clip) until the matching pop.
   void pushScissor(const Rect& designRect);
   void popScissor();
@@ -106,6 +114,8 @@ class Renderer {
   // The target as a new RGBA surface (caller frees), or null.
   SDL_Surface* readSurface() const;
 
+  // Frames begun so far (nodes tell this frame from the last one by it).
+  uint64_t getFrameCount() const { return frames_; }
   // Counters of the last finished frame.
   int getDrawCallCount() const { return lastDrawCalls_; }
   int getTriangleCount() const { return lastTriangles_; }
@@ -116,6 +126,10 @@ class Renderer {
   void flush();
   void submit(const Batch& batch);
   void applyClip();
+  void clearNow();
+  void markDrawnOver(const Batch& batch);
+  bool coversTarget(bool unblended, bool quad) const;
+  bool coversTarget(const SDL_Rect& pixels) const;
   void appendTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
   // Flushes when the batch is of the other kind (SDL's or our own filling).
   void useFilling(bool filled);
@@ -135,12 +149,21 @@ class Renderer {
   bool ownsRenderer_ = false;
   bool customBlendSupported_ = false;
   bool fillsPixels_ = true;
+  Color4B clearColor_ = Color4B::BLACK;
+  mutable bool clearPending_ = false;  // the frame's clear, not done yet
+  // The opaque picture the last frames began with, and what was drawn over it since.
+  mutable uint64_t underStamp_ = 0;
+  uint64_t underFrame_ = 0;
+  SDL_Rect underPlace_{0, 0, 0, 0}, underArea_{0, 0, 0, 0};
+  bool drawnThisFrame_ = false;
+  DirtyTiles drawnOver_;
   float viewScale_ = 1.f;
   Vec2 viewOffset_;
   Rect designClip_;
   SDL_Rect pixelClip_{0, 0, 0, 0};  // what SDL clips to now
   bool fillable_ = false;           // the current call's triangles may be filled by our own code
   int callFirstVertex_ = -1;
+  bool fillsBlits_ = false;        // and even its upright quads that SDL could blit
   uint64_t frames_ = 0;  // frames begun
   std::vector<Rect> scissorStack_;
   std::unique_ptr<Batch> batch_;

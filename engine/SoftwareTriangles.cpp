@@ -53,17 +53,13 @@ struct Colour {
   uint32_t r, g, b, a;
 };
 
-inline void blendPixel(uint32_t& dst, const uint8_t* texel, const Colour& c, SDL_BlendMode mode) {
+template <SDL_BlendMode Mode>
+inline uint32_t blendPixel(uint32_t d, const uint8_t* texel, const Colour& c) {
   uint32_t sa = mul255(texel[3], c.a);
-  if (sa == 0 && mode != SDL_BLENDMODE_NONE) return;  // most of a character's quad is clear
   uint32_t sr = mul255(texel[0], c.r), sg = mul255(texel[1], c.g), sb = mul255(texel[2], c.b);
-  if (mode == SDL_BLENDMODE_NONE || (sa == 255 && mode == SDL_BLENDMODE_BLEND)) {
-    dst = sa << 24 | sr << 16 | sg << 8 | sb;
-    return;
-  }
-  uint32_t d = dst;
+  if constexpr (Mode == SDL_BLENDMODE_NONE) return sa << 24 | sr << 16 | sg << 8 | sb;
   uint32_t dr = (d >> 16) & 0xff, dg = (d >> 8) & 0xff, db = d & 0xff, da = d >> 24;
-  if (mode == SDL_BLENDMODE_ADD) {
+  if constexpr (Mode == SDL_BLENDMODE_ADD) {
     dr = std::min(255u, dr + mul255(sr, sa));
     dg = std::min(255u, dg + mul255(sg, sa));
     db = std::min(255u, db + mul255(sb, sa));
@@ -74,7 +70,7 @@ inline void blendPixel(uint32_t& dst, const uint8_t* texel, const Colour& c, SDL
     db = div255(sb * sa + db * keep);
     da = sa + mul255(da, keep);
   }
-  dst = da << 24 | dr << 16 | dg << 8 | db;
+  return da << 24 | dr << 16 | dg << 8 | db;
 }
 
 // The same for white vertex colours (the common case), two channels per multiply. A texel read
@@ -87,35 +83,118 @@ inline uint32_t lanesDiv255(uint32_t x, uint32_t mask, uint32_t half) {
   return ((t + ((t >> 8) & mask)) >> 8) & mask;
 }
 
-inline void blendWhitePixel(uint32_t& dst, uint32_t texel, uint32_t alpha, SDL_BlendMode mode) {
-  uint32_t sa = alpha == 255 ? texel >> 24 : mul255(texel >> 24, alpha);
+template <SDL_BlendMode Mode>
+inline uint32_t blendWhitePixel(uint32_t d, uint32_t texel, uint32_t alpha) {
+  uint32_t sa = mul255(texel >> 24, alpha);
   uint32_t rb = swapRedBlue(texel), g = texel & 0x0000ff00u;
-  if (mode == SDL_BLENDMODE_NONE || (sa == 255 && mode == SDL_BLENDMODE_BLEND)) {
-    dst = sa << 24 | rb | g;
-    return;
-  }
-  if (sa == 0) return;
-  uint32_t d = dst;
-  if (mode == SDL_BLENDMODE_ADD) {
+  if constexpr (Mode == SDL_BLENDMODE_NONE) return sa << 24 | rb | g;
+  if constexpr (Mode == SDL_BLENDMODE_ADD) {
     uint32_t sumRb = (d & 0x00ff00ffu) + lanesDiv255(rb * sa, 0x00ff00ffu, 0x00800080u);
     uint32_t sumG = (d & 0x0000ff00u) + lanesDiv255(g * sa, 0x0000ff00u, 0x00008000u);
     uint32_t overRb = sumRb & 0x01000100u, overG = sumG & 0x00010000u;  // saturate each lane at 255
     sumRb = (sumRb | (overRb - (overRb >> 8))) & 0x00ff00ffu;
     sumG = (sumG | (overG - (overG >> 8))) & 0x0000ff00u;
-    dst = (d & 0xff000000u) | sumRb | sumG;
-    return;
+    return (d & 0xff000000u) | sumRb | sumG;
   }
   uint32_t keep = 255 - sa;
   uint32_t outRb = lanesDiv255(rb * sa + (d & 0x00ff00ffu) * keep, 0x00ff00ffu, 0x00800080u);
   uint32_t outG = lanesDiv255(g * sa + (d & 0x0000ff00u) * keep, 0x0000ff00u, 0x00008000u);
-  dst = (sa + mul255(d >> 24, keep)) << 24 | outRb | outG;
+  return (sa + mul255(d >> 24, keep)) << 24 | outRb | outG;
+}
+
+// Texture coordinates in 16.16 fixed point along a span: whole texels by a shift, no float
+// conversion per pixel. Far-off coordinates are pulled in first so that a span's steps stay far
+// inside 64 bits.
+struct TexelWalk {
+  int64_t u, v, du, dv;
+};
+
+constexpr float kFixedOne = 65536.f;
+constexpr float kFixedLimit = 1048576.f;  // texels, beyond any picture
+
+inline int64_t toFixed(float texels) { return int64_t(std::clamp(texels, -kFixedLimit, kFixedLimit) * kFixedOne); }
+
+inline const uint8_t* texelAt(const Source& source, int64_t u, int64_t v) {
+  int tx = int(std::clamp<int64_t>(u >> 16, 0, source.width - 1));
+  int ty = int(std::clamp<int64_t>(v >> 16, 0, source.height - 1));
+  return source.pixels + size_t(ty) * size_t(source.pitch) + size_t(tx) * 4;
+}
+
+template <SDL_BlendMode Mode>
+void whiteSpan(uint32_t* row, int count, const Source& source, TexelWalk walk, uint32_t alpha) {
+  for (int i = 0; i < count; ++i, walk.u += walk.du, walk.v += walk.dv) {
+    uint32_t texel;
+    std::memcpy(&texel, texelAt(source, walk.u, walk.v), 4);
+    // Most of a character's quad is clear, and most of the rest opaque.
+    if (Mode != SDL_BLENDMODE_NONE && texel < 0x01000000u) continue;
+    if (Mode == SDL_BLENDMODE_BLEND && texel >= 0xff000000u && alpha == 255) {
+      row[i] = 0xff000000u | swapRedBlue(texel) | (texel & 0x0000ff00u);
+      continue;
+    }
+    row[i] = blendWhitePixel<Mode>(row[i], texel, alpha);
+  }
+}
+
+template <SDL_BlendMode Mode>
+void colourSpan(uint32_t* row, int count, const Source& source, TexelWalk walk, const Colour& colour) {
+  for (int i = 0; i < count; ++i, walk.u += walk.du, walk.v += walk.dv) {
+    const uint8_t* texel = texelAt(source, walk.u, walk.v);
+    if (Mode != SDL_BLENDMODE_NONE && texel[3] == 0) continue;
+    row[i] = blendPixel<Mode>(row[i], texel, colour);
+  }
+}
+
+void whiteSpan(SDL_BlendMode mode, uint32_t* row, int count, const Source& source, const TexelWalk& walk,
+               uint32_t alpha) {
+  if (mode == SDL_BLENDMODE_NONE) return whiteSpan<SDL_BLENDMODE_NONE>(row, count, source, walk, alpha);
+  if (mode == SDL_BLENDMODE_ADD) return whiteSpan<SDL_BLENDMODE_ADD>(row, count, source, walk, alpha);
+  whiteSpan<SDL_BLENDMODE_BLEND>(row, count, source, walk, alpha);
+}
+
+void colourSpan(SDL_BlendMode mode, uint32_t* row, int count, const Source& source, const TexelWalk& walk,
+                const Colour& colour) {
+  if (mode == SDL_BLENDMODE_NONE) return colourSpan<SDL_BLENDMODE_NONE>(row, count, source, walk, colour);
+  if (mode == SDL_BLENDMODE_ADD) return colourSpan<SDL_BLENDMODE_ADD>(row, count, source, walk, colour);
+  colourSpan<SDL_BLENDMODE_BLEND>(row, count, source, walk, colour);
 }
 
 inline uint32_t channelAt(const Plane& plane, float x, float y) {
   return uint32_t(std::clamp(plane.at0 + plane.dx * x + plane.dy * y + 0.5f, 0.f, 255.f));
 }
 
-void fillTriangle(SDL_Surface* target, const SDL_Rect& clip, const Source& source, SDL_BlendMode mode,
+Source sourceOf(const SDL_Surface* texture) {
+  return Source{static_cast<const uint8_t*>(texture->pixels), texture->pitch, texture->w, texture->h};
+}
+
+// Both planes through half the texels: the same place on the half-size picture.
+void halve(Plane& plane) {
+  plane.at0 *= 0.5f;
+  plane.dx *= 0.5f;
+  plane.dy *= 0.5f;
+}
+
+// The half-size picture as a source, looked up once a batch when first needed.
+class HalfSource {
+ public:
+  explicit HalfSource(const HalfSizeTexture& make) : make_(make) {}
+  const Source* get() {
+    if (!asked_ && make_) {
+      asked_ = true;
+      if (const SDL_Surface* half = make_()) {
+        source_ = sourceOf(half);
+        found_ = true;
+      }
+    }
+    return found_ ? &source_ : nullptr;
+  }
+
+ private:
+  const HalfSizeTexture& make_;
+  Source source_{};
+  bool asked_ = false, found_ = false;
+};
+
+void fillTriangle(SDL_Surface* target, const SDL_Rect& clip, Source source, HalfSource& half, SDL_BlendMode mode,
                   const SDL_Vertex& v0, const SDL_Vertex& v1, const SDL_Vertex& v2) {
   const SDL_FPoint p[3] = {v0.position, v1.position, v2.position};
   float determinant = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
@@ -126,6 +205,15 @@ void fillTriangle(SDL_Surface* target, const SDL_Rect& clip, const Source& sourc
   const float vs[3] = {v0.tex_coord.y * float(source.height), v1.tex_coord.y * float(source.height),
                        v2.tex_coord.y * float(source.height)};
   Plane u = planeThrough(p, us, inverse), v = planeThrough(p, vs, inverse);
+  // Texels covered by one pixel: from four on, every other texel would be skipped.
+  constexpr float kHalfSizeFromTexelsPerPixel = 4.f;
+  if (std::fabs(u.dx * v.dy - u.dy * v.dx) >= kHalfSizeFromTexelsPerPixel) {
+    if (const Source* smaller = half.get()) {
+      halve(u);
+      halve(v);
+      source = *smaller;
+    }
+  }
   auto same = [](const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
   bool uniform = same(v0.color, v1.color) && same(v0.color, v2.color);
   Plane channels[4];
@@ -158,23 +246,21 @@ void fillTriangle(SDL_Surface* target, const SDL_Rect& clip, const Source& sourc
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(y) * size_t(target->pitch));
     float centreX = float(col0) + 0.5f;
     float tu = u.at0 + u.dx * centreX + u.dy * centreY, tv = v.at0 + v.dx * centreX + v.dy * centreY;
-    if (white) {
-      for (int x = col0; x < col1; ++x, tu += u.dx, tv += v.dx) {
-        int tx = std::clamp(int(tu), 0, source.width - 1), ty = std::clamp(int(tv), 0, source.height - 1);
-        uint32_t texel;
-        std::memcpy(&texel, source.pixels + size_t(ty) * size_t(source.pitch) + size_t(tx) * 4, 4);
-        blendWhitePixel(row[x], texel, colour.a, mode);
+    if (uniform) {
+      const TexelWalk walk{toFixed(tu), toFixed(tv), toFixed(u.dx), toFixed(v.dx)};
+      if (white) {
+        whiteSpan(mode, row + col0, col1 - col0, source, walk, colour.a);
+      } else {
+        colourSpan(mode, row + col0, col1 - col0, source, walk, colour);
       }
       continue;
     }
     for (int x = col0; x < col1; ++x, tu += u.dx, tv += v.dx) {
-      int tx = std::clamp(int(tu), 0, source.width - 1), ty = std::clamp(int(tv), 0, source.height - 1);
-      if (!uniform) {
-        float cx = float(x) + 0.5f;
-        colour = {channelAt(channels[0], cx, centreY), channelAt(channels[1], cx, centreY),
-                  channelAt(channels[2], cx, centreY), channelAt(channels[3], cx, centreY)};
-      }
-      blendPixel(row[x], source.pixels + size_t(ty) * size_t(source.pitch) + size_t(tx) * 4, colour, mode);
+      float cx = float(x) + 0.5f;
+      colour = {channelAt(channels[0], cx, centreY), channelAt(channels[1], cx, centreY),
+                channelAt(channels[2], cx, centreY), channelAt(channels[3], cx, centreY)};
+      const TexelWalk here{toFixed(tu), toFixed(tv), 0, 0};
+      colourSpan(mode, row + x, 1, source, here, colour);
     }
   }
 }
@@ -186,13 +272,15 @@ bool canFillTriangles(SDL_BlendMode mode) {
 }
 
 void fillTriangles(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* texture, SDL_BlendMode mode,
-                   const SDL_Vertex* vertices, const int* indices, int indexCount) {
+                   const SDL_Vertex* vertices, const int* indices, int indexCount, const HalfSizeTexture& halfTexture) {
   if (!target || !texture || texture->w <= 0 || texture->h <= 0 || !canFillTriangles(mode)) return;
   SDL_Rect bounds{0, 0, target->w, target->h}, area;
   if (!SDL_IntersectRect(&clip, &bounds, &area)) return;
-  Source source{static_cast<const uint8_t*>(texture->pixels), texture->pitch, texture->w, texture->h};
+  const Source source = sourceOf(texture);
+  HalfSource half(halfTexture);
   for (int i = 0; i + 2 < indexCount; i += 3) {
-    fillTriangle(target, area, source, mode, vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]);
+    fillTriangle(target, area, source, half, mode, vertices[indices[i]], vertices[indices[i + 1]],
+                 vertices[indices[i + 2]]);
   }
 }
 

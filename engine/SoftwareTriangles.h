@@ -9,13 +9,19 @@
 
 #include <SDL2/SDL.h>  // surfaces, vertices, blend modes
 
+#include <functional>  // the half-size picture, made when first needed
+
 namespace eng {
 
 // Whether fillTriangles can draw in this mode (plain over, add, replace).
 bool canFillTriangles(SDL_BlendMode mode);
 
 // target: ARGB8888; texture: RGBA32, straight alpha. Nothing is drawn outside `clip`.
+// halfTexture (optional): gives the texture at half its size (or null), asked for the first time
+// a triangle shows the texture at less than half its size, and sampled by such triangles.
+using HalfSizeTexture = std::function<const SDL_Surface*()>;
 void fillTriangles(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* texture, SDL_BlendMode mode,
-                   const SDL_Vertex* vertices, const int* indices, int indexCount);
+                   const SDL_Vertex* vertices, const int* indices, int indexCount,
+                   const HalfSizeTexture& halfTexture = nullptr);
 
 }  // namespace eng

@@ -48,6 +48,7 @@ bool Texture2D::initWithSurface(SDL_Surface* surface, const std::string& path) {
 
 Texture2D::~Texture2D() {
   dropSDLTextures();
+  if (halfSize_) SDL_FreeSurface(halfSize_);
   if (surface_) {
     SDL_FreeSurface(surface_);
     auto& live = liveTextures();
@@ -103,6 +104,37 @@ bool Texture2D::isOpaqueIn(int x0, int y0, int x1, int y1) const {
     }
   }
   return true;
+}
+
+const SDL_Surface* Texture2D::getHalfSizeSurface() {
+  if (halfSizeTried_ || !surface_ || width_ < 2 || height_ < 2) return halfSize_;
+  halfSizeTried_ = true;
+  const int w = width_ / 2, h = height_ / 2;  // an odd last row or column is dropped
+  halfSize_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!halfSize_) {
+    logError("texture '%s': no half-size copy: %s", path_.c_str(), SDL_GetError());
+    return nullptr;
+  }
+  const auto* from = static_cast<const uint8_t*>(surface_->pixels);
+  const size_t pitch = size_t(surface_->pitch);
+  for (int y = 0; y < h; ++y) {
+    auto* to = static_cast<uint8_t*>(halfSize_->pixels) + size_t(y) * size_t(halfSize_->pitch);
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* block[4] = {from + size_t(2 * y) * pitch + size_t(8 * x), from + size_t(2 * y) * pitch + size_t(8 * x + 4),
+                                 from + size_t(2 * y + 1) * pitch + size_t(8 * x),
+                                 from + size_t(2 * y + 1) * pitch + size_t(8 * x + 4)};
+      // Clear texels' colours (often black) must not darken the edges: weight by alpha.
+      unsigned alpha = 0, weighted[3] = {0, 0, 0};
+      for (const uint8_t* texel : block) {
+        alpha += texel[3];
+        for (int c = 0; c < 3; ++c) weighted[c] += unsigned(texel[c]) * texel[3];
+      }
+      uint8_t* out = to + size_t(x) * 4;
+      for (int c = 0; c < 3; ++c) out[c] = alpha ? uint8_t((weighted[c] + alpha / 2) / alpha) : 0;
+      out[3] = uint8_t((alpha + 2) / 4);
+    }
+  }
+  return halfSize_;
 }
 
 // By hand: SDL 2.26's SDL_PremultiplyAlpha accepts only ARGB8888 and refuses our RGBA32 copy.

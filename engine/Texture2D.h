@@ -42,6 +42,11 @@ class Texture2D : public Ref {
   // such a part can be drawn without blending. False for an empty or out-of-range rectangle.
   bool isOpaqueIn(int x0, int y0, int x1, int y1) const;
   const SDL_Surface* getSurface() const { return surface_; }
+  // The picture at half the size (RGBA32, each texel the mean of a 2x2 block, colours weighted by
+  // their alpha), made on first ask: a picture drawn at less than half its size samples it
+  // instead of skipping texels (fewer texels fetched, less shimmer). Null for a picture under
+  // 2x2 texels or on failure.
+  const SDL_Surface* getHalfSizeSurface();
   // The SDL texture for this renderer (premultiplied: colour channels pre-scaled by alpha).
   SDL_Texture* getSDLTexture(SDL_Renderer* renderer, bool premultiplied);
   // The texel rectangle `part` stretched linearly to width x height pixels, as its own SDL texture
@@ -71,6 +76,8 @@ class Texture2D : public Ref {
   };
 
   SDL_Surface* surface_ = nullptr;
+  SDL_Surface* halfSize_ = nullptr;
+  bool halfSizeTried_ = false;
   SDL_Renderer* owner_ = nullptr;
   SDL_Texture* straight_ = nullptr;
   SDL_Texture* premultiplied_ = nullptr;

@@ -4,7 +4,10 @@
 #include <cmath>      // floor, lround
 #include <unordered_map>  // opacity of each tile, found once
 
+#include <SDL2/SDL.h>  // the composed picture's surface
+
 #include "engine/Log.h"
+#include "engine/SoftwareTriangles.h"
 #include "engine/Texture2D.h"
 #include "engine/tmx/TMXTileAtlas.h"
 
@@ -43,6 +46,7 @@ bool TMXLayer::initWithInfo(std::shared_ptr<const TMXTileAtlas> atlas, const TMX
 
 TMXLayer::~TMXLayer() {
   if (above_) above_->release();
+  if (composed_) SDL_FreeSurface(composed_);
 }
 
 void TMXLayer::setLayerAbove(TMXLayer* above) {
@@ -243,6 +247,13 @@ void TMXLayer::fillVertices(const AffineTransform& nodeToWorld, const Rect& clip
 
 void TMXLayer::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
   if (geometryDirty_) buildGeometry();
+  if (composedIntoFrame_ == renderer->getFrameCount()) return;  // a layer below drew this one
+  if (drawComposed(renderer, nodeToWorld)) return;
+  composedCount_ = 0;
+  drawTiles(renderer, nodeToWorld);
+}
+
+void TMXLayer::drawTiles(Renderer* renderer, const AffineTransform& nodeToWorld) {
   Color4B color(getDisplayedColor(), getDisplayedOpacity());
   if (color.a == 0 || quads_.empty()) return;
   Rect clip = renderer->getClipInDesign();
@@ -259,6 +270,111 @@ void TMXLayer::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
     renderer->drawTriangles(run.texture, run.vertices.data(), vertexCount, quadIndices_.data(), vertexCount / 4 * 6,
                             blend);
   }
+}
+
+namespace {
+
+bool isWhole(float value) { return std::floor(value) == value; }
+
+// The node's pixels land on whole target pixels, one for one.
+bool onWholePixels(const Renderer& renderer, const AffineTransform& nodeToWorld) {
+  const Vec2 origin = renderer.designToPixel(Vec2(nodeToWorld.tx, nodeToWorld.ty));
+  return renderer.getViewScale() == 1.f && nodeToWorld.a == 1.f && nodeToWorld.d == 1.f && nodeToWorld.b == 0.f &&
+         nodeToWorld.c == 0.f && isWhole(origin.x) && isWhole(origin.y);
+}
+
+}  // namespace
+
+// Drawn as it is: shown, untinted, fully opaque, with nothing of its own on it.
+bool TMXLayer::showsPlainly() const {
+  const Color3B& c = getDisplayedColor();
+  return isVisible() && getDisplayedOpacity() == 255 && c.r == 255 && c.g == 255 && c.b == 255 &&
+         getChildrenCount() == 0 && !quads_.empty();
+}
+
+// This layer and those drawn right over it, next to each other among their parent's children,
+// each showing plainly where this one is.
+std::vector<TMXLayer*> TMXLayer::composableStack() const {
+  std::vector<TMXLayer*> stack;
+  Node* parent = getParent();
+  if (!parent || !showsPlainly()) return stack;
+  const std::vector<Node*>& siblings = parent->getChildren();
+  auto at = std::find(siblings.begin(), siblings.end(), this);
+  for (TMXLayer* layer = const_cast<TMXLayer*>(this); layer && at != siblings.end() && *at == layer;
+       layer = layer->above_, ++at) {
+    if (layer->geometryDirty_) layer->buildGeometry();
+    if (!layer->showsPlainly() || layer->getNodeToParentTransform() != getNodeToParentTransform()) break;
+    stack.push_back(layer);
+  }
+  return stack;
+}
+
+std::vector<int> TMXLayer::buildsOf(const std::vector<TMXLayer*>& stack) {
+  std::vector<int> builds;
+  for (TMXLayer* layer : stack) builds.push_back(layer->geometryBuilds_);
+  return builds;
+}
+
+bool TMXLayer::drawComposed(Renderer* renderer, const AffineTransform& nodeToWorld) {
+  if (!renderer->isHeadless() || !onWholePixels(*renderer, nodeToWorld)) return false;
+  std::vector<TMXLayer*> stack = composableStack();
+  if (stack.empty()) return false;
+  std::vector<int> builds = buildsOf(stack);
+  if (builds == refusedBuilds_) return false;
+  if (!composed_ || builds != composedBuilds_) {
+    if (composed_) SDL_FreeSurface(composed_);
+    composed_ = nullptr;
+    if (!compose(stack)) {
+      refusedBuilds_ = builds;
+      return false;
+    }
+    composedBuilds_ = builds;
+  }
+  if (!renderer->copyOpaquePicture(composed_, nodeToWorld.apply(Vec2(0.f, getContentSize().height)), composedStamp_)) {
+    return false;
+  }
+  for (size_t i = 1; i < stack.size(); ++i) stack[i]->composedIntoFrame_ = renderer->getFrameCount();
+  composedCount_ = int(stack.size());
+  return true;
+}
+
+// Every tile of the stack, in drawing order, filled one texel a pixel into a map-sized picture;
+// false (nothing kept) when some pixel stays see-through or the picture cannot be made.
+bool TMXLayer::compose(const std::vector<TMXLayer*>& stack) {
+  const Size size = getContentSize();
+  const int width = int(size.width), height = int(size.height);
+  constexpr int kLargestSidePixels = 8192;
+  if (width <= 0 || height <= 0 || width > kLargestSidePixels || height > kLargestSidePixels) return false;
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!picture) return false;
+  SDL_FillRect(picture, nullptr, 0);
+  const SDL_Rect whole{0, 0, width, height};
+  const int indices[6] = {0, 1, 3, 1, 2, 3};
+  for (TMXLayer* layer : stack) {
+    for (const TileQuad& tile : layer->quads_) {
+      SDL_Vertex corners[4];
+      for (int i = 0; i < 4; ++i) {
+        corners[i].position = SDL_FPoint{tile.corners[i].x, mapHeightPx_ - tile.corners[i].y};
+        corners[i].color = SDL_Color{255, 255, 255, 255};
+        corners[i].tex_coord = SDL_FPoint{tile.texCoords[i].x, tile.texCoords[i].y};
+      }
+      fillTriangles(picture, whole, tile.texture->getSurface(), tile.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
+                    corners, indices, 6);
+    }
+  }
+  bool opaque = true;
+  for (int y = 0; y < height && opaque; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(picture->pixels) + size_t(y) * size_t(picture->pitch));
+    opaque = std::all_of(row, row + width, [](uint32_t pixel) { return pixel >= 0xff000000u; });
+  }
+  if (!opaque) {
+    SDL_FreeSurface(picture);
+    return false;
+  }
+  composed_ = picture;
+  static uint64_t lastStamp = 0;  // every composed picture's contents named apart
+  composedStamp_ = ++lastStamp;
+  return true;
 }
 
 }  // namespace eng

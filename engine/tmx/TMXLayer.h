@@ -16,6 +16,8 @@
 #include "engine/Types.h"
 #include "engine/tmx/TMXMapInfo.h"
 
+struct SDL_Surface;
+
 namespace eng {
 
 class Texture2D;
@@ -55,6 +57,9 @@ class TMXLayer : public Node {
   // read them to see that an unchanged layer costs nothing.
   int getGeometryBuildCount() const { return geometryBuilds_; }
   int getVertexFillCount() const { return vertexFills_; }
+  // How many layers (this one and those right over it) the last frame drew as one picture; 0
+  // when it drew its own tiles.
+  int getComposedLayerCount() const { return composedCount_; }
 
  private:
   struct TileQuad {
@@ -85,6 +90,14 @@ class TMXLayer : public Node {
   bool coversCell(int col, int row);
   // Whether the layer above hides this one's opaque cells now, and the geometry it had then.
   bool aboveCovers() const;
+  // Headless, at whole pixels: this layer and the untinted layers right over it, composed once
+  // into one opaque picture and copied as one (hundreds of tile blits with overdraw otherwise).
+  bool drawComposed(Renderer* renderer, const AffineTransform& nodeToWorld);
+  std::vector<TMXLayer*> composableStack() const;
+  bool showsPlainly() const;
+  std::vector<int> buildsOf(const std::vector<TMXLayer*>& stack);
+  bool compose(const std::vector<TMXLayer*>& stack);
+  void drawTiles(Renderer* renderer, const AffineTransform& nodeToWorld);
 
   std::shared_ptr<const TMXTileAtlas> atlas_;
   TMXLayerInfo info_;
@@ -109,6 +122,13 @@ class TMXLayer : public Node {
 
   int geometryBuilds_ = 0;
   int vertexFills_ = 0;
+
+  SDL_Surface* composed_ = nullptr;       // the stack's picture (ARGB8888), map-sized, y down
+  uint64_t composedStamp_ = 0;            // names its contents to the renderer
+  std::vector<int> composedBuilds_;       // each stacked layer's geometry it was made from
+  std::vector<int> refusedBuilds_;        // a stack that did not compose opaque, not tried again
+  int composedCount_ = 0;
+  uint64_t composedIntoFrame_ = 0;        // the renderer frame a layer below drew this one in
 };
 
 }  // namespace eng

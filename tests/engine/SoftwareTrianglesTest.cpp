@@ -124,3 +124,53 @@ TEST(SoftwareTriangles, TexelsAreMappedAcrossTheWholeQuad) {
   EXPECT_TRUE(near(s.at(100, 51), {255, 0, 0, 255}));
   EXPECT_TRUE(near(s.at(100, 148), {0, 0, 255, 255}));
 }
+
+// A picture of red and clear texel columns, drawn at a quarter of its size: the half-size copy
+// shows red at half strength everywhere (clear texels weighted out of the colour), where the
+// full picture alone would show whichever column each pixel hits.
+TEST(SoftwareTriangles, PicturesShownSmallSampleTheHalfSizeCopy) {
+  Surfaces s({0, 0, 0, 255}, {0, 0, 0, 0});
+  SDL_Surface* stripes = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+  for (int y = 0; y < 64; ++y) {
+    auto* row = static_cast<uint8_t*>(stripes->pixels) + y * stripes->pitch;
+    for (int x = 0; x < 64; ++x) {
+      const uint8_t texel[4] = {255, 0, 0, uint8_t(x % 2 == 0 ? 255 : 0)};
+      std::memcpy(row + x * 4, texel, 4);
+    }
+  }
+  SDL_Surface* half = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
+  for (int y = 0; y < 32; ++y) {
+    auto* row = static_cast<uint8_t*>(half->pixels) + y * half->pitch;
+    for (int x = 0; x < 32; ++x) {
+      const uint8_t texel[4] = {255, 0, 0, 128};
+      std::memcpy(row + x * 4, texel, 4);
+    }
+  }
+  const SDL_Color white{255, 255, 255, 255};
+  auto quadAt = [&](float left, float size, SDL_Vertex quad[4]) {
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) {
+      quad[i].position = {left + corners[i][0] * size, 20.f + corners[i][1] * size};
+      quad[i].color = white;
+      quad[i].tex_coord = {corners[i][0], corners[i][1]};
+    }
+  };
+  const int indices[6] = {0, 1, 2, 2, 3, 0};
+  SDL_Vertex small[4], large[4];
+  quadAt(10.f, 16.f, small);   // four texels a pixel each way
+  quadAt(60.f, 64.f, large);   // one texel a pixel: the full picture
+  int asked = 0;
+  auto halfSize = [&]() -> const SDL_Surface* {
+    ++asked;
+    return half;
+  };
+  eng::fillTriangles(s.target, kWhole, stripes, SDL_BLENDMODE_BLEND, large, indices, 6, halfSize);
+  EXPECT_EQ(asked, 0) << "not made for a picture shown at its size";
+  eng::fillTriangles(s.target, kWhole, stripes, SDL_BLENDMODE_BLEND, small, indices, 6, halfSize);
+  EXPECT_EQ(asked, 1) << "asked once for both triangles";
+  for (int x = 10; x < 26; ++x) EXPECT_TRUE(near(s.at(x, 28), {128, 0, 0, 255})) << "small, x " << x;
+  EXPECT_TRUE(near(s.at(60, 28), {255, 0, 0, 255}));
+  EXPECT_TRUE(near(s.at(61, 28), {0, 0, 0, 255}));
+  SDL_FreeSurface(half);
+  SDL_FreeSurface(stripes);
+}

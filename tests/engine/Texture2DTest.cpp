@@ -95,3 +95,37 @@ TEST_F(Texture2DTest, ATextureThatCannotBeUploadedIsTriedAndReportedOnce) {
   EXPECT_EQ(logProblemCount() - before, 2) << lastLogProblem();
   EXPECT_NE(lastLogProblem().find("empty.png"), std::string::npos) << lastLogProblem();
 }
+
+// Each half-size texel is the mean of its 2x2 block, colours weighted by alpha so that clear
+// texels (black here) do not darken an edge; an odd last column is dropped; too small: none.
+TEST_F(Texture2DTest, HalfSizeCopyAveragesBlocksWeightedByAlpha) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 5, 2, 32, SDL_PIXELFORMAT_RGBA32);
+  const Color4B texels[2][5] = {
+      {Color4B(200, 0, 0, 255), Color4B(0, 0, 0, 0), Color4B(10, 20, 30, 255), Color4B(30, 40, 50, 255), Color4B::WHITE},
+      {Color4B(200, 0, 0, 255), Color4B(0, 0, 0, 0), Color4B(10, 20, 30, 255), Color4B(30, 40, 50, 255), Color4B::WHITE},
+  };
+  for (int y = 0; y < 2; ++y) {
+    auto* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+    for (int x = 0; x < 5; ++x) {
+      const Color4B& c = texels[y][x];
+      const Uint8 bytes[4] = {c.r, c.g, c.b, c.a};
+      std::copy(bytes, bytes + 4, row + x * 4);
+    }
+  }
+  Texture2D* texture = Texture2D::createWithSurface(surface, "blocks");
+  SDL_FreeSurface(surface);
+  ASSERT_NE(texture, nullptr);
+  const SDL_Surface* half = texture->getHalfSizeSurface();
+  ASSERT_NE(half, nullptr);
+  EXPECT_EQ(half->w, 2);
+  EXPECT_EQ(half->h, 1);
+  const auto* p = static_cast<const Uint8*>(half->pixels);
+  EXPECT_EQ(Color4B(p[0], p[1], p[2], p[3]), Color4B(200, 0, 0, 128));
+  EXPECT_EQ(Color4B(p[4], p[5], p[6], p[7]), Color4B(20, 30, 40, 255));
+
+  SDL_Surface* row = rowOf({Color4B::WHITE, Color4B::WHITE});
+  Texture2D* tiny = Texture2D::createWithSurface(row, "tiny");
+  SDL_FreeSurface(row);
+  ASSERT_NE(tiny, nullptr);
+  EXPECT_EQ(tiny->getHalfSizeSurface(), nullptr);
+}

@@ -14,6 +14,7 @@
 #include "engine/Image.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
 #include "engine/tmx/TMXLayer.h"
 #include "engine/tmx/TMXMapImage.h"
 #include "engine/tmx/TMXTiledMap.h"
@@ -170,6 +171,7 @@ TEST_F(TMXRenderTest, TilesHiddenUnderOpaqueTilesAreSkippedWithoutChangingThePic
   eng::TMXLayer* backdrop = map->getLayer("background");
   eng::TMXLayer* ground = map->getLayer("ground");
   ASSERT_TRUE(backdrop && ground);
+  map->setColor(eng::Color3B(250, 250, 250));  // tinted: drawn tile by tile, not composed
   auto shoot = [&](eng::PixelBuffer& pixels) {
     director->drawScene();
     EXPECT_TRUE(director->getRenderer()->readPixels(pixels));
@@ -190,4 +192,99 @@ TEST_F(TMXRenderTest, TilesHiddenUnderOpaqueTilesAreSkippedWithoutChangingThePic
   shoot(groundHiddenAll);
   EXPECT_NE(groundHidden.rgba, skipping.rgba) << "the ground is gone";
   EXPECT_EQ(groundHidden.rgba, groundHiddenAll.rgba) << "no hole where the ground was";
+}
+
+// Headless at whole pixels, the stage's tile layers are one opaque picture made once: the same
+// pixels as the tiles drawn one by one (within a level of rounding), a changed tile composed
+// anew, and off whole pixels the tiles again.
+TEST_F(TMXRenderTest, TileLayersAreComposedIntoOnePictureThatLooksLikeTheirTiles) {
+  eng::FileUtils::getInstance()->setContentRoot(std::string(BRIMVALE_SOURCE_DIR) + "/Resources/");
+  eng::TMXTiledMap* map = eng::TMXTiledMap::create("map/stage_snow.tmx");
+  ASSERT_NE(map, nullptr);
+  eng::Scene* scene = eng::Scene::create();
+  scene->addChild(map);
+  eng::Director* director = eng::Director::getInstance();
+  director->runWithScene(scene);
+  director->mainLoop(1.f / 60.f);
+  eng::TMXLayer* backdrop = map->getLayer("background");
+  eng::TMXLayer* ground = map->getLayer("ground");
+  ASSERT_TRUE(backdrop && ground);
+  auto shoot = [&](eng::PixelBuffer& pixels) {
+    director->drawScene();
+    EXPECT_TRUE(director->getRenderer()->readPixels(pixels));
+  };
+  auto largestDifference = [](const eng::PixelBuffer& a, const eng::PixelBuffer& b) {
+    int worst = 0;
+    for (size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i) worst = std::max(worst, std::abs(a.rgba[i] - b.rgba[i]));
+    return worst;
+  };
+  map->setPosition(eng::Vec2(-300.f, 0.f));
+  eng::PixelBuffer composed, tiles;
+  shoot(composed);
+  EXPECT_EQ(backdrop->getComposedLayerCount(), int(map->getChildrenCount())) << "every tile layer in one picture";
+  EXPECT_LE(director->getRenderer()->getTriangleCount(), 2);
+  map->setPosition(eng::Vec2(-300.5f, 0.f));
+  shoot(tiles);
+  EXPECT_EQ(backdrop->getComposedLayerCount(), 0) << "half a pixel off: tile by tile";
+  map->setPosition(eng::Vec2(-300.f, 0.f));
+  map->setColor(eng::Color3B(255, 255, 254));  // as good as white, but drawn tile by tile
+  shoot(tiles);
+  EXPECT_EQ(backdrop->getComposedLayerCount(), 0);
+  EXPECT_LE(largestDifference(composed, tiles), 2);
+
+  // A changed tile shows at once.
+  map->setColor(eng::Color3B(255, 255, 255));
+  const uint32_t sky = backdrop->getTileGIDAt(eng::Vec2(5, 0));
+  ground->setTileGID(sky, eng::Vec2(5, 8));
+  eng::PixelBuffer changed, changedTiles;
+  shoot(changed);
+  EXPECT_GT(backdrop->getComposedLayerCount(), 0);
+  EXPECT_NE(changed.rgba, composed.rgba);
+  map->setColor(eng::Color3B(255, 255, 254));
+  shoot(changedTiles);
+  EXPECT_LE(largestDifference(changed, changedTiles), 2);
+}
+
+// Frame after frame over the same composed map, only what was drawn over it last frame is
+// copied again: a picture that moves leaves nothing behind, and each frame has exactly the pixels
+// of the same scene drawn from scratch.
+TEST_F(TMXRenderTest, AMovingPictureOverTheComposedMapLeavesNothingBehind) {
+  eng::FileUtils::getInstance()->setContentRoot(std::string(BRIMVALE_SOURCE_DIR) + "/Resources/");
+  eng::TMXTiledMap* map = eng::TMXTiledMap::create("map/stage_snow.tmx");
+  eng::Sprite* shadow = eng::Sprite::create("sprite/shadow.png");
+  ASSERT_TRUE(map && shadow);
+  eng::Scene* scene = eng::Scene::create();
+  scene->addChild(map);
+  scene->addChild(shadow);
+  eng::Director* director = eng::Director::getInstance();
+  director->runWithScene(scene);
+  director->mainLoop(1.f / 60.f);
+  eng::Renderer* renderer = director->getRenderer();
+  auto shoot = [&](eng::PixelBuffer& pixels) {
+    director->drawScene();
+    EXPECT_TRUE(renderer->readPixels(pixels));
+  };
+  auto fresh = [&](eng::PixelBuffer& pixels) {
+    renderer->setFillsPixels(false);  // a frame not drawn: the next one starts from scratch
+    director->drawScene();
+    renderer->setFillsPixels(true);
+    shoot(pixels);
+  };
+  const eng::Vec2 places[] = {{200.f, 300.f}, {260.f, 310.f}, {900.f, 100.f}, {900.f, 100.f}, {37.5f, 700.f}};
+  eng::PixelBuffer before;
+  shoot(before);
+  for (const eng::Vec2& place : places) {
+    shadow->setPosition(place);
+    eng::PixelBuffer following, scratch;
+    shoot(following);
+    fresh(scratch);
+    EXPECT_EQ(following.rgba, scratch.rgba) << "shadow at " << place.x << ", " << place.y;
+    shoot(before);  // and once more after the fresh one, so that the next frame follows a drawn one
+  }
+  shadow->setVisible(false);
+  map->setPosition(eng::Vec2(-40.f, 0.f));  // the map itself moves: copied whole
+  eng::PixelBuffer moved, scratch;
+  shoot(moved);
+  fresh(scratch);
+  EXPECT_EQ(moved.rgba, scratch.rgba);
 }

@@ -109,6 +109,7 @@ TEST_F(TMXTiledMapTest, AnUnchangedLayerIsNotRebuiltAndOnlyVisibleTilesAreDrawn)
   TempDir dir;
   TMXTiledMap* map = TMXTiledMap::create(dir.write("wide.tmx", wideMapXml()));
   ASSERT_NE(map, nullptr);
+  map->setColor(eng::Color3B(255, 255, 254));  // tinted: drawn tile by tile, not as one picture
   TMXLayer* layer = map->getLayer("Ground");
 
   int triangles = drawFrame(map);
@@ -185,6 +186,7 @@ TEST_F(TMXTiledMapTest, LoadsThroughTheContentRoot) {
   eng::FileUtils::getInstance()->setContentRoot(fixture(""));
   TMXTiledMap* map = TMXTiledMap::create("render.tmx");
   ASSERT_NE(map, nullptr);
+  map->setColor(eng::Color3B(255, 255, 254));  // tinted: drawn tile by tile, not as one picture
   // Ground 24 less the 6 under Flips' opaque tiles, Flips 6, Big 3, Half, Shifted and Grouped 1
   // each (Hidden none), and the image layer.
   EXPECT_EQ(drawFrame(map), (18 + 6 + 3 + 1 + 1 + 1) * 2 + 2);
