@@ -251,6 +251,7 @@ void BM_BattleFrame(benchmark::State& state) {
   Battle battle(static_cast<int>(state.range(0)));
   for (auto _ : state) battle.Frame();
   state.counters["bodies"] = static_cast<double>(GameSingleton::GetInstance()->world->GetBodyCount());
+  state.counters["contacts"] = GameSingleton::GetInstance()->world->GetContactCount();
   state.counters["touching"] = TouchingContacts(*GameSingleton::GetInstance()->world);
   state.counters["shots_and_effects"] = static_cast<double>(GameSingleton::GetInstance()->battleLayer->getChildrenCount());
 }
@@ -292,6 +293,7 @@ void BM_Box2DOnlyFrame(benchmark::State& state) {
     ++frame;
   }
   state.counters["bodies"] = static_cast<double>(world.GetBodyCount());
+  state.counters["contacts"] = world.GetContactCount();
   state.counters["touching"] = TouchingContacts(world);
   state.counters["shots_made_per_frame"] = frame > 0 ? static_cast<double>(made) / static_cast<double>(frame) : 0.0;
   state.counters["shots_removed_per_frame"] = frame > 0 ? static_cast<double>(removed) / static_cast<double>(frame) : 0.0;
