@@ -9,6 +9,7 @@
 
 #include "AttackEvents.h"
 #include "DamageNumberPool.h"
+#include "DamageNumberRise.h"
 #include "DataStore.h"
 #include "Effect.h"
 #include "EnemyCharacter.h"
@@ -721,17 +722,9 @@ void Character::showDamageNumber(float amount) {
   const eng::Vec2 at = getPosition();
   label->setPosition(at);
   layer->addChild(label, 1000);
-
-  float r = static_cast<float>((drand48() - 0.5) * 100.0);
-  auto* path = eng::PointArray::create();
-  path->addControlPoint(eng::Vec2(at.x, at.y + 50.f));
-  path->addControlPoint(eng::Vec2(at.x + r, at.y + 200.f));
-  for (int i = 0; i < 4; ++i) path->addControlPoint(eng::Vec2(at.x + r, at.y + 210.f));
+  const float sideways = static_cast<float>((drand48() - 0.5) * 100.0);
   label->setOpacity(0);
-  label->runAction(eng::Sequence::create(eng::FadeIn::create(0.1f), eng::FadeOut::create(0.5f),
-                                         eng::CallFunc::create([label] { DamageNumberPool::Get().Give(label); })));
-  label->runAction(eng::Sequence::create(eng::ScaleTo::create(0.1f, 1.f), eng::ScaleTo::create(0.5f, 1.5f)));
-  label->runAction(eng::CatmullRomTo::create(1.f, path));
+  label->runAction(DamageNumberRise::create(at, sideways));
 }
 
 void Character::KeepLabelsReadable() {
