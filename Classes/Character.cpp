@@ -189,7 +189,7 @@ void Character::ShowEffectOn(const std::string& effectName, GameObject* followed
 
 // ---- targeting and movement ----
 
-Character* Character::Target() const { return dynamic_cast<Character*>(FindGameObject(targetId)); }
+Character* Character::Target() const { return FindCharacter(targetId); }
 
 bool Character::IsBehind(const GameObject* other) const {
   return moveDir.x * (getPositionX() - other->getPositionX()) > 0.f;
@@ -620,14 +620,14 @@ int Character::NextMultiFireTarget() {
   while (!pendingTargets.empty()) {
     int candidate = pendingTargets.front();
     pendingTargets.pop_front();
-    if (dynamic_cast<Character*>(FindGameObject(candidate))) return candidate;
+    if (FindCharacter(candidate)) return candidate;
   }
   return 0;
 }
 
 void Character::fire(bool multi) {
   int shotTargetId = multi ? NextMultiFireTarget() : targetId;
-  auto* target = dynamic_cast<Character*>(FindGameObject(shotTargetId));
+  Character* target = FindCharacter(shotTargetId);
   if (!target) return;
   const CharacterClass ownClass = Entry().characterClass;
   if (ownClass == CharacterClass::Wizard) {

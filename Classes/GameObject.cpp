@@ -90,6 +90,11 @@ GameObject* GameObject::FindGameObject(int objectId) {
   return it == mapGameObj.end() ? nullptr : it->second;
 }
 
+Character* GameObject::FindCharacter(int objectId) {
+  GameObject* object = FindGameObject(objectId);
+  return object ? object->AsCharacter() : nullptr;
+}
+
 GameObject* GameObject::FromBody(b2Body* b) {
   if (!b) return nullptr;
   return reinterpret_cast<GameObject*>(b->GetUserData().pointer);

@@ -18,6 +18,8 @@ namespace eng {
 class SkeletonAnimation;
 }
 
+class Character;
+
 class GameObject : public eng::PhysicsSprite {
  public:
   // Never null.
@@ -26,6 +28,10 @@ class GameObject : public eng::PhysicsSprite {
 
   // The live object with that id, or null (never issued, or gone).
   static GameObject* FindGameObject(int id);
+  // The live character with that id, or null (also when the object is no character).
+  static Character* FindCharacter(int id);
+  // This object as a character, or null: asked every frame, where a dynamic_cast costs.
+  virtual Character* AsCharacter() { return nullptr; }
   // The object a body belongs to, or null.
   static GameObject* FromBody(b2Body* body);
   // Destroys the body of every live object (before the world is replaced).
