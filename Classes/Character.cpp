@@ -212,12 +212,19 @@ Character* NearestOf(const std::vector<Side*>& side, const Character* self, bool
                      bool towerFar) {
   Character* best = nullptr;
   float bestDistance = std::numeric_limits<float>::max();
+  // The square of the best distance when that is a plain one: a square no smaller cannot have a
+  // smaller root, so it is passed over without taking one.
+  float bestSquare = std::numeric_limits<float>::infinity();
   for (Side* other : side) {
     if (other == self || !other->body || other->dead || other->isPlayer == asPlayer) continue;
-    float distance = b2Distance(own, other->body->GetPosition());
-    if (towerFar && other->isBoss) distance *= 10.f;
+    const float square = (own - other->body->GetPosition()).LengthSquared();
+    const bool tower = towerFar && other->isBoss;
+    if (!tower && square >= bestSquare) continue;
+    float distance = b2Sqrt(square);
+    if (tower) distance *= 10.f;
     if (distance < bestDistance) {
       bestDistance = distance;
+      bestSquare = tower ? std::numeric_limits<float>::infinity() : square;
       best = other;
     }
   }
