@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>  // the die listener
-#include <unordered_map>  // the id registry
 #include <string>      // data names
 
 #include <box2d/box2d.h>  // bodies and fixtures
@@ -56,8 +55,6 @@ class GameObject : public eng::PhysicsSprite {
   const CharacterEntry& Entry();
   // Body position in metres; (0, 0) without a body.
   b2Vec2 BodyPosition() const;
-
-  static inline std::unordered_map<int, GameObject*> mapGameObj;
 
   std::function<void()> dieListener;
   const int id;
