@@ -9,6 +9,7 @@
 
 #include "AttackEvents.h"
 #include "DamageNumberPool.h"
+#include "DamageNumberRise.h"
 #include "DataStore.h"
 #include "Effect.h"
 #include "EnemyCharacter.h"
@@ -188,7 +189,7 @@ void Character::ShowEffectOn(const std::string& effectName, GameObject* followed
 
 // ---- targeting and movement ----
 
-Character* Character::Target() const { return dynamic_cast<Character*>(FindGameObject(targetId)); }
+Character* Character::Target() const { return FindCharacter(targetId); }
 
 bool Character::IsBehind(const GameObject* other) const {
   return moveDir.x * (getPositionX() - other->getPositionX()) > 0.f;
@@ -211,12 +212,19 @@ Character* NearestOf(const std::vector<Side*>& side, const Character* self, bool
                      bool towerFar) {
   Character* best = nullptr;
   float bestDistance = std::numeric_limits<float>::max();
+  // The square of the best distance when that is a plain one: a square no smaller cannot have a
+  // smaller root, so it is passed over without taking one.
+  float bestSquare = std::numeric_limits<float>::infinity();
   for (Side* other : side) {
     if (other == self || !other->body || other->dead || other->isPlayer == asPlayer) continue;
-    float distance = b2Distance(own, other->body->GetPosition());
-    if (towerFar && other->isBoss) distance *= 10.f;
+    const float square = (own - other->body->GetPosition()).LengthSquared();
+    const bool tower = towerFar && other->isBoss;
+    if (!tower && square >= bestSquare) continue;
+    float distance = b2Sqrt(square);
+    if (tower) distance *= 10.f;
     if (distance < bestDistance) {
       bestDistance = distance;
+      bestSquare = tower ? std::numeric_limits<float>::infinity() : square;
       best = other;
     }
   }
@@ -619,14 +627,14 @@ int Character::NextMultiFireTarget() {
   while (!pendingTargets.empty()) {
     int candidate = pendingTargets.front();
     pendingTargets.pop_front();
-    if (dynamic_cast<Character*>(FindGameObject(candidate))) return candidate;
+    if (FindCharacter(candidate)) return candidate;
   }
   return 0;
 }
 
 void Character::fire(bool multi) {
   int shotTargetId = multi ? NextMultiFireTarget() : targetId;
-  auto* target = dynamic_cast<Character*>(FindGameObject(shotTargetId));
+  Character* target = FindCharacter(shotTargetId);
   if (!target) return;
   const CharacterClass ownClass = Entry().characterClass;
   if (ownClass == CharacterClass::Wizard) {
@@ -721,17 +729,9 @@ void Character::showDamageNumber(float amount) {
   const eng::Vec2 at = getPosition();
   label->setPosition(at);
   layer->addChild(label, 1000);
-
-  float r = static_cast<float>((drand48() - 0.5) * 100.0);
-  auto* path = eng::PointArray::create();
-  path->addControlPoint(eng::Vec2(at.x, at.y + 50.f));
-  path->addControlPoint(eng::Vec2(at.x + r, at.y + 200.f));
-  for (int i = 0; i < 4; ++i) path->addControlPoint(eng::Vec2(at.x + r, at.y + 210.f));
+  const float sideways = static_cast<float>((drand48() - 0.5) * 100.0);
   label->setOpacity(0);
-  label->runAction(eng::Sequence::create(eng::FadeIn::create(0.1f), eng::FadeOut::create(0.5f),
-                                         eng::CallFunc::create([label] { DamageNumberPool::Get().Give(label); })));
-  label->runAction(eng::Sequence::create(eng::ScaleTo::create(0.1f, 1.f), eng::ScaleTo::create(0.5f, 1.5f)));
-  label->runAction(eng::CatmullRomTo::create(1.f, path));
+  label->runAction(DamageNumberRise::create(at, sideways));
 }
 
 void Character::KeepLabelsReadable() {

@@ -72,6 +72,7 @@ class Character : public GameObject {
   void stopStunned(float dt);
   void SetDieListener(std::function<void()> listener) { dieListener = std::move(listener); }
   void Collide(GameObject* other, b2Fixture* ownFixture, b2Fixture* otherFixture) override;
+  Character* AsCharacter() override { return this; }
 
   float speedFactor = 1.f;
   bool noKnockback = false;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>  // the die listener
-#include <unordered_map>  // the id registry
 #include <string>      // data names
 
 #include <box2d/box2d.h>  // bodies and fixtures
@@ -18,6 +17,8 @@ namespace eng {
 class SkeletonAnimation;
 }
 
+class Character;
+
 class GameObject : public eng::PhysicsSprite {
  public:
   // Never null.
@@ -26,6 +27,10 @@ class GameObject : public eng::PhysicsSprite {
 
   // The live object with that id, or null (never issued, or gone).
   static GameObject* FindGameObject(int id);
+  // The live character with that id, or null (also when the object is no character).
+  static Character* FindCharacter(int id);
+  // This object as a character, or null: asked every frame, where a dynamic_cast costs.
+  virtual Character* AsCharacter() { return nullptr; }
   // The object a body belongs to, or null.
   static GameObject* FromBody(b2Body* body);
   // Destroys the body of every live object (before the world is replaced).
@@ -50,8 +55,6 @@ class GameObject : public eng::PhysicsSprite {
   const CharacterEntry& Entry();
   // Body position in metres; (0, 0) without a body.
   b2Vec2 BodyPosition() const;
-
-  static inline std::unordered_map<int, GameObject*> mapGameObj;
 
   std::function<void()> dieListener;
   const int id;

@@ -1,6 +1,7 @@
 // One frame of a battle: both sides fighting (target searches, movement, attacks on skeleton
-// events, projectiles, damage numbers, the world step), next to a Box2D-only world holding the
-// same bodies stepped the same way, with the battle's shots made and removed as the battle did. Characters are made unkillable so the fight never thins out.
+// events, projectiles, damage numbers, the world step), next to a Box2D-only world doing again
+// what the battle's world did: the same bodies moved the same way, the battle's shots made and
+// removed as the battle did. Characters are made unkillable so the fight never thins out.
 #include <benchmark/benchmark.h>  // the benchmark harness
 
 #include <cstdlib>     // mkdtemp, srand48
@@ -9,7 +10,7 @@
 #include <set>         // the battle's bodies of a frame
 #include <memory>      // the Box2D-only world
 #include <string>      // paths
-#include <vector>      // recorded shots
+#include <vector>      // recorded bodies
 
 #include <box2d/box2d.h>  // the Box2D-only world
 
@@ -154,15 +155,30 @@ b2Body* Build(b2World& world, const BodyRecipe& recipe) {
   return body;
 }
 
-// The bodies that came and went while the battle played on: each shot as it was made, and how
-// many frames it lived.
+// What the battle's world did over kRecordedFrames frames, for a Box2D-only world to do again:
+// the bodies there throughout (their state at the start and the velocity the battle gave each
+// before every step), and the ones that came and went (shots, and those there at the start that
+// went), each with the frame it appeared on and how many frames it lived.
 struct ShotRecord {
   int bornFrame = 0;
   int lifeFrames = 0;
   std::unique_ptr<BodyRecipe> recipe;
 };
 
-constexpr int kRecordedFrames = 120;
+struct LastingBody {
+  std::unique_ptr<BodyRecipe> recipe;
+  std::vector<b2Vec2> positions;  // before the step of each recorded frame, and after the last
+};
+
+struct WorldRecord {
+  std::vector<LastingBody> lasting;
+  std::vector<ShotRecord> shots;
+};
+
+// Both benchmarks time this many frames from the moment the armies have met: the battle plays
+// them, the reference does again what the battle's world did in them (the crowd thins as the
+// fight goes on, so the two must cover the same stretch).
+constexpr int kRecordedFrames = 600;
 
 // Hears of every body the battle destroys (through its fixtures), before its memory is reused.
 class GoneBodies : public b2DestructionListener {
@@ -172,12 +188,19 @@ class GoneBodies : public b2DestructionListener {
   std::set<const b2Body*> gone;
 };
 
-std::vector<ShotRecord> RecordShots(Battle& battle) {
+WorldRecord RecordWorld(Battle& battle) {
   b2World* battleWorld = GameSingleton::GetInstance()->world.get();
-  std::vector<ShotRecord> shots;
-  std::map<const b2Body*, size_t> alive;  // battle body -> its record
-  std::set<const b2Body*> lasting;        // the characters, there from the start
-  for (b2Body* body = battleWorld->GetBodyList(); body; body = body->GetNext()) lasting.insert(body);
+  WorldRecord record;
+  std::map<const b2Body*, size_t> alive;  // battle body -> its shot record
+  std::vector<const b2Body*> startOrder;
+  std::map<const b2Body*, LastingBody> atStart;  // there from the start, and not gone yet
+  for (b2Body* body = battleWorld->GetBodyList(); body; body = body->GetNext()) {
+    if (!body->IsEnabled()) continue;
+    alive[body] = record.shots.size();
+    record.shots.push_back(ShotRecord{0, kRecordedFrames, RecipeOf(body)});
+    startOrder.push_back(body);
+    atStart[body] = LastingBody{RecipeOf(body), {body->GetPosition()}};
+  }
   GoneBodies listener;
   battleWorld->SetDestructionListener(&listener);
   for (int frame = 0; frame < kRecordedFrames; ++frame) {
@@ -185,76 +208,98 @@ std::vector<ShotRecord> RecordShots(Battle& battle) {
     battle.Frame();
     // The gone ones first: a new shot may sit where an old one was.
     for (const b2Body* body : listener.gone) {
-      lasting.erase(body);
+      atStart.erase(body);
       auto found = alive.find(body);
       if (found == alive.end()) continue;
-      shots[found->second].lifeFrames = frame - shots[found->second].bornFrame;
+      ShotRecord& shot = record.shots[found->second];
+      shot.lifeFrames = frame - shot.bornFrame;
       alive.erase(found);
     }
     for (b2Body* body = battleWorld->GetBodyList(); body; body = body->GetNext()) {
-      if (lasting.count(body) || alive.count(body) || !body->IsEnabled()) continue;
-      alive[body] = shots.size();
-      shots.push_back(ShotRecord{frame, kRecordedFrames - frame, RecipeOf(body)});
+      if (!body->IsEnabled()) continue;
+      auto lasting = atStart.find(body);
+      if (lasting != atStart.end()) {
+        lasting->second.positions.push_back(body->GetPosition());
+      } else if (!alive.count(body)) {
+        alive[body] = record.shots.size();
+        record.shots.push_back(ShotRecord{frame, kRecordedFrames - frame, RecipeOf(body)});
+      }
     }
   }
   battleWorld->SetDestructionListener(nullptr);
-  return shots;
+  // Those there from start to end are no shots: they stay, in the order the battle made them.
+  for (const b2Body* body : startOrder) {
+    auto lasting = atStart.find(body);
+    if (lasting == atStart.end()) continue;
+    record.shots[alive.at(body)].recipe = nullptr;
+    record.lasting.push_back(std::move(lasting->second));
+  }
+  std::erase_if(record.shots, [](const ShotRecord& shot) { return !shot.recipe; });
+  return record;
 }
 
-// A world with a copy of every body of the battle's world, moving as they moved.
-std::unique_ptr<b2World> CopyOfBattleWorld() {
-  auto copy = std::make_unique<b2World>(b2Vec2(0.f, -90.8f));
-  copy->SetAllowSleeping(false);
-  copy->SetContinuousPhysics(false);
-  for (b2Body* body = GameSingleton::GetInstance()->world->GetBodyList(); body; body = body->GetNext()) {
-    if (body->IsEnabled()) Build(*copy, *RecipeOf(body));
+// Contacts whose fixtures touch: the work a step's narrow phase and solver do.
+double TouchingContacts(const b2World& world) {
+  int touching = 0;
+  for (const b2Contact* contact = world.GetContactList(); contact; contact = contact->GetNext()) {
+    if (contact->IsTouching()) ++touching;
   }
-  return copy;
+  return touching;
 }
 
 void BM_BattleFrame(benchmark::State& state) {
   Battle battle(static_cast<int>(state.range(0)));
   for (auto _ : state) battle.Frame();
   state.counters["bodies"] = static_cast<double>(GameSingleton::GetInstance()->world->GetBodyCount());
+  state.counters["contacts"] = GameSingleton::GetInstance()->world->GetContactCount();
+  state.counters["touching"] = TouchingContacts(*GameSingleton::GetInstance()->world);
   state.counters["shots_and_effects"] = static_cast<double>(GameSingleton::GetInstance()->battleLayer->getChildrenCount());
 }
 
-// The battle's world without the game: the same bodies stepped the same way, and the shots the
-// battle made and removed while it was recorded, made and removed again on the same frames, over
-// and over.
+// The battle's world without the game, doing again what the battle's world did over a cycle of
+// frames, over and over: the lasting bodies start each cycle where they were and are steered each
+// frame towards where the battle had them next (so the crowd and its contacts stay as dense as
+// the battle's), and the shots are made and removed on the frames the battle made and removed
+// them. One step a frame.
 void BM_Box2DOnlyFrame(benchmark::State& state) {
   Battle battle(static_cast<int>(state.range(0)));
-  std::unique_ptr<b2World> world = CopyOfBattleWorld();
-  std::vector<std::pair<b2Body*, b2Vec2>> velocities;
-  for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
-    velocities.emplace_back(body, body->GetLinearVelocity());
-  }
-  const std::vector<ShotRecord> shots = RecordShots(battle);
+  const WorldRecord record = RecordWorld(battle);
+  b2World world(b2Vec2(0.f, -90.8f));
+  world.SetAllowSleeping(false);
+  world.SetContinuousPhysics(false);
+  std::vector<b2Body*> lasting;
+  for (const LastingBody& body : record.lasting) lasting.push_back(Build(world, *body.recipe));
   std::multimap<long, b2Body*> endings;  // frame -> shot body
   long frame = 0;
   size_t made = 0, removed = 0;
   for (auto _ : state) {
     const int inRecord = static_cast<int>(frame % kRecordedFrames);
-    for (const ShotRecord& shot : shots) {
+    for (size_t i = 0; i < lasting.size(); ++i) {
+      const LastingBody& recorded = record.lasting[i];
+      if (inRecord == 0 && frame > 0) lasting[i]->SetTransform(recorded.recipe->def.position, 0.f);
+      const b2Vec2 next = recorded.positions[static_cast<size_t>(inRecord) + 1];
+      lasting[i]->SetLinearVelocity((1.f / kFrame) * (next - lasting[i]->GetPosition()));
+    }
+    for (const ShotRecord& shot : record.shots) {
       if (shot.bornFrame != inRecord) continue;
-      endings.emplace(frame + std::max(1, shot.lifeFrames), Build(*world, *shot.recipe));
+      endings.emplace(frame + std::max(1, shot.lifeFrames), Build(world, *shot.recipe));
       ++made;
     }
     for (auto it = endings.begin(); it != endings.end() && it->first <= frame; it = endings.erase(it)) {
-      world->DestroyBody(it->second);
+      world.DestroyBody(it->second);
       ++removed;
     }
-    // The battle sets every velocity each frame, then steps once.
-    for (auto& [body, velocity] : velocities) body->SetLinearVelocity(velocity);
-    world->Step(kFrame, 1, 1);
+    world.Step(kFrame, 1, 1);
     ++frame;
   }
-  state.counters["bodies"] = static_cast<double>(world->GetBodyCount());
+  state.counters["bodies"] = static_cast<double>(world.GetBodyCount());
+  state.counters["contacts"] = world.GetContactCount();
+  state.counters["touching"] = TouchingContacts(world);
   state.counters["shots_made_per_frame"] = frame > 0 ? static_cast<double>(made) / static_cast<double>(frame) : 0.0;
   state.counters["shots_removed_per_frame"] = frame > 0 ? static_cast<double>(removed) / static_cast<double>(frame) : 0.0;
 }
 
 }  // namespace
 
-BENCHMARK(BM_BattleFrame)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Box2DOnlyFrame)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleFrame)->Arg(50)->Arg(200)->Arg(1000)->Iterations(kRecordedFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Box2DOnlyFrame)->Arg(50)->Arg(200)->Arg(1000)->Iterations(kRecordedFrames)->Unit(benchmark::kMicrosecond);

@@ -32,11 +32,15 @@ void ActionManager::removeWhere(Match match) {
 
 void ActionManager::markRemoved(Entry& entry) {
   entry.removed = true;
+  garbage_ = true;
   auto known = targets_.find(entry.target);
   if (known != targets_.end() && --known->second.live == 0) targets_.erase(known);
 }
 
 void ActionManager::collectGarbage() {
+  // Most frames end no action and start none during the update.
+  if (!garbage_ && added_.empty()) return;
+  garbage_ = false;
   std::vector<Entry> dead;
   auto split = [&dead](std::vector<Entry>& list) {
     auto keepEnd = std::stable_partition(list.begin(), list.end(), [](const Entry& e) { return !e.removed; });

@@ -58,6 +58,7 @@ class ActionManager {
   std::vector<Entry> added_;
   std::unordered_map<const Node*, TargetActions> targets_;
   bool updating_ = false;
+  bool garbage_ = false;  // an entry was marked removed since the last collection
 };
 
 }  // namespace eng

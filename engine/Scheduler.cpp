@@ -11,19 +11,20 @@
 namespace eng {
 
 struct Scheduler::Timer {
+  // What every tick reads of every timer comes first, within one cache line.
+  bool removed = false;
+  bool useDelay = false;
+  float elapsed = 0.f;
+  float interval = 0.f;
+  float delay = 0.f;
+  TargetState* state = nullptr;
+  unsigned int repeat = 0;
+  unsigned int timesExecuted = 0;
   SchedulerFunc callback;
   void* target = nullptr;
-  TargetState* state = nullptr;
   Handle<Ref> retainTarget;
   bool keepsTarget = false;
   std::string key;
-  float interval = 0.f;
-  float delay = 0.f;
-  unsigned int repeat = 0;
-  unsigned int timesExecuted = 0;
-  float elapsed = 0.f;
-  bool useDelay = false;
-  bool removed = false;
 
   bool runsForever() const { return repeat == kRepeatForever; }
   bool finished() const { return !runsForever() && timesExecuted > repeat; }

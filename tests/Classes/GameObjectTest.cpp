@@ -2,6 +2,7 @@
 #include "BattleTestWorld.h"
 #include "EnemyCharacter.h"
 #include "engine/Ref.h"
+#include "engine/RefPtr.h"
 
 namespace {
 
@@ -52,6 +53,45 @@ TEST_F(BattleTest, IdsGrowAndAreNeverReused) {
   GameObject* second = GameObject::create();
   EXPECT_GT(second->id, firstId);
   EXPECT_EQ(GameObject::FindGameObject(0), nullptr);
+}
+
+// Thousands alive at once (more than the registry's first table holds), ids far apart that
+// share slots, and frees that leave holes in runs of neighbours: every live object is still
+// found, no gone one is.
+TEST_F(BattleTest, TheRegistryFindsEveryLiveObjectWhateverWasFreedBefore) {
+  std::vector<eng::RefPtr<GameObject>> objects;
+  std::vector<int> goneIds;
+  auto make = [&](int count) {
+    for (int i = 0; i < count; ++i) objects.emplace_back(GameObject::create());
+    RunFrames(1);  // only the test holds them now
+  };
+  auto free = [&](auto chosen) {
+    for (size_t i = 0; i < objects.size(); ++i) {
+      if (!objects[i] || !chosen(i)) continue;
+      goneIds.push_back(objects[i]->id);
+      objects[i] = nullptr;
+    }
+  };
+  auto expectAllFound = [&] {
+    for (const eng::RefPtr<GameObject>& object : objects) {
+      if (!object) continue;
+      EXPECT_EQ(GameObject::FindGameObject(object->id), object.get()) << object->id;
+    }
+    for (int id : goneIds) EXPECT_EQ(GameObject::FindGameObject(id), nullptr) << id;
+  };
+  make(300);
+  for (int round = 0; round < 10; ++round) {  // ids move on by thousands
+    const size_t from = objects.size();
+    make(300);
+    free([from](size_t i) { return i >= from; });
+  }
+  make(300);
+  free([](size_t i) { return i % 3 == 0 || i % 7 == 2; });
+  expectAllFound();
+  make(3000);
+  free([](size_t i) { return i > 4000 && i < 4400; });
+  expectAllFound();
+  EXPECT_EQ(GameObject::FindGameObject(-1), nullptr);
 }
 
 TEST_F(BattleTest, DepthFollowsHeight) {
