@@ -704,7 +704,10 @@ void Character::doDamage(float amount, Character* attacker) {
   hp = std::min(hp - amount, maxHp);
   hpDirty = true;
   bool knocked = !noKnockback && drand48() < knockbackChance && moveSpeed > 0.01f;
-  if (knocked) {
+  // A knock-back is an action, and an action holds its node: on a fallen character, which may
+  // already be off the field, it would keep it alive (and listed) for good, so the floor never
+  // clears.
+  if (knocked && !dead) {
     if (!laserOn) PlayThenResume("attacked", false);
     if (!rooted) knockBack();
   }

@@ -4,6 +4,7 @@
 #include "EnemyCharacter.h"
 #include "PlayerCharacter.h"
 #include "Statue.h"
+#include "engine/RefPtr.h"
 
 namespace {
 
@@ -123,6 +124,32 @@ TEST_F(BattleTest, DeathsInAnotherSceneDoNotReachForTheBattleScene) {
   RunSeconds(2.f);
   EXPECT_EQ(layer->wins + layer->losses + layer->expRefreshes, 0);
   game->battleLayer = layer;
+}
+
+// The wizard's beam keeps striking its target until its next search, so a fallen character can be
+// hit again in the frame it leaves the field. A knock-back then must not keep it: a dungeon floor
+// clears only once the enemy list is empty, and a kept enemy blocked that floor and every later one.
+TEST_F(BattleTest, AFallenCharacterStruckAsItLeavesTheFieldIsStillFreed) {
+  for (const bool enemySide : {true, false}) {
+    Character* fallen = nullptr;
+    if (enemySide) {
+      fallen = Add(EnemyCharacter::create("knight", eng::Vec2(400.f, 300.f), 1, false, 1.f));
+    } else {
+      fallen = Add(PlayerCharacter::create("knight", eng::Vec2(300.f, 300.f), false, 1.f));
+    }
+    fallen->knockbackChance = 1.f;
+    ASSERT_GT(fallen->moveSpeed, 0.01f);
+    // Held as the frame that removes it holds it until the frame ends.
+    eng::RefPtr<Character> heldThisFrame(fallen);
+    fallen->doDamage(10000.f, nullptr);
+    RunFrames(3);
+    ASSERT_EQ(fallen->getParent(), nullptr) << "off the field";
+    fallen->doDamage(10.f, nullptr);
+    heldThisFrame.reset();
+    RunFrames(2);
+    EXPECT_TRUE(game->listEnemy.empty()) << "enemy side " << enemySide;
+    EXPECT_TRUE(game->listPlayer.empty()) << "enemy side " << enemySide;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 """The endless-dungeon table "infinite": nine dungeons, each matched to a stretch of the campaign."""
+from balance import read_tables
 
 # id: wave-table keys its floors span (past 150: the hard-mode curve), floors to clear,
 # required dungeon, melee, archer, wizard
@@ -31,9 +32,21 @@ def _growth(first_value, last_value, floors):
     return round(first_value - ratio, 3), round(ratio, 3)
 
 
-def _entry(did, spec, placement, balance):
+def _hp_scales(balance):
+    """{dungeon: (hit points x on its first floor, on its clear floor)} from the note's dungeon table."""
+    rows = read_tables(balance.note).get("dungeon")
+    if rows is None:
+        raise SystemExit(f"{balance.note}: no table headed 'dungeon'")
+    scales = {row[0]: (row[1], row[2]) for row in rows}
+    if set(scales) != set(DUNGEONS):
+        raise SystemExit(f"{balance.note}: the dungeon table and dungeons.py disagree")
+    return scales
+
+
+def _entry(did, spec, placement, balance, hp_scale):
     (first, last), floors, req, melee, archer, wizard = spec
-    hp = _growth(balance.enemy_hp(first) * balance["endless_hp"], balance.enemy_hp(last) * balance["endless_hp"], floors)
+    hp = _growth(balance.enemy_hp(first) * balance["endless_hp"] * hp_scale[0],
+                 balance.enemy_hp(last) * balance["endless_hp"] * hp_scale[1], floors)
     dam = _growth(balance.enemy_damage(first) * balance["endless_damage"],
                   balance.enemy_damage(last) * balance["endless_damage"], floors)
     exp = _growth(balance.stage_exp(first) / 20 * balance["endless_exp"],
@@ -57,4 +70,5 @@ def build(names, balance):
     placements = {d["id"]: d for d in names["dungeons"]}
     if set(placements) != set(DUNGEONS):
         raise SystemExit("dungeons and tools/content-names/names.json disagree")
-    return {"infinite": {did: _entry(did, spec, placements[did], balance) for did, spec in DUNGEONS.items()}}
+    scales = _hp_scales(balance)
+    return {"infinite": {did: _entry(did, spec, placements[did], balance, scales[did]) for did, spec in DUNGEONS.items()}}
