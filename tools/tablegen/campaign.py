@@ -64,7 +64,9 @@ def _values(key, balance):
     # A champion's whole army is stronger: the stages where the player is meant to lose once.
     if balance.has_final_boss((key - 1) % NORMAL_STAGES + 1):
         hp *= balance["final_stage_hp"]
-        damage *= balance.lerp("final_stage_damage_first", "final_stage_damage_last", key)
+        line = ("hard_final_stage_damage_first", "hard_final_stage_damage_last") if hard else \
+            ("final_stage_damage_first", "final_stage_damage_last")
+        damage *= balance.lerp(*line, key)
     return {
         "exp": round(balance.stage_exp(key), 1),
         "enemy_hp": round(hp, 1),
