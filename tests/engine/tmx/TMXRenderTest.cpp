@@ -6,6 +6,7 @@
 #include <algorithm>  // max of the channel differences
 #include <cstdlib>    // running tmxrasterizer, abs
 #include <cstring>    // memcmp of whole pictures
+#include <initializer_list>  // nodes over the stage
 #include <string>     // paths
 
 #include "engine/Director.h"
@@ -56,6 +57,26 @@ class TMXRenderTest : public ::testing::Test {
     if (!map) return nullptr;
     picture_ = eng::TMXMapImage::render(map, map->getContentSize(), scale);
     return picture_;
+  }
+  // The shipped snow stage on a running scene, one frame in (its ground layer's opaque tiles hide
+  // most of the backdrop layer); extra nodes go on top of it. Null when the map does not load.
+  eng::TMXTiledMap* runSnowStage(std::initializer_list<eng::Node*> above = {}) {
+    eng::FileUtils::getInstance()->setContentRoot(std::string(BRIMVALE_SOURCE_DIR) + "/Resources/");
+    eng::TMXTiledMap* map = eng::TMXTiledMap::create("map/stage_snow.tmx");
+    if (!map) return nullptr;
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(map);
+    for (eng::Node* node : above) scene->addChild(node);
+    eng::Director::getInstance()->runWithScene(scene);
+    eng::Director::getInstance()->mainLoop(1.f / 60.f);
+    return map;
+  }
+  // Draws a frame and reads it back; the frame's triangle count.
+  static int shoot(eng::PixelBuffer& pixels) {
+    eng::Director* director = eng::Director::getInstance();
+    director->drawScene();
+    EXPECT_TRUE(director->getRenderer()->readPixels(pixels));
+    return director->getRenderer()->getTriangleCount();
   }
   SDL_Surface* picture_ = nullptr;
 };
@@ -159,24 +180,12 @@ TEST_F(TMXRenderTest, MatchesTiledsOwnRasterizer) {
 }
 
 TEST_F(TMXRenderTest, TilesHiddenUnderOpaqueTilesAreSkippedWithoutChangingThePicture) {
-  // The shipped snow stage: its ground layer's opaque tiles hide most of the backdrop layer.
-  eng::FileUtils::getInstance()->setContentRoot(std::string(BRIMVALE_SOURCE_DIR) + "/Resources/");
-  eng::TMXTiledMap* map = eng::TMXTiledMap::create("map/stage_snow.tmx");
+  eng::TMXTiledMap* map = runSnowStage();
   ASSERT_NE(map, nullptr);
-  eng::Scene* scene = eng::Scene::create();
-  scene->addChild(map);
-  eng::Director* director = eng::Director::getInstance();
-  director->runWithScene(scene);
-  director->mainLoop(1.f / 60.f);
   eng::TMXLayer* backdrop = map->getLayer("background");
   eng::TMXLayer* ground = map->getLayer("ground");
   ASSERT_TRUE(backdrop && ground);
   map->setColor(eng::Color3B(250, 250, 250));  // tinted: drawn tile by tile, not composed
-  auto shoot = [&](eng::PixelBuffer& pixels) {
-    director->drawScene();
-    EXPECT_TRUE(director->getRenderer()->readPixels(pixels));
-    return director->getRenderer()->getTriangleCount();
-  };
   eng::PixelBuffer skipping, drawingAll, groundHidden, groundHiddenAll;
   const int skippingTriangles = shoot(skipping);
   backdrop->setLayerAbove(nullptr);
@@ -198,21 +207,12 @@ TEST_F(TMXRenderTest, TilesHiddenUnderOpaqueTilesAreSkippedWithoutChangingThePic
 // pixels as the tiles drawn one by one (within a level of rounding), a changed tile composed
 // anew, and off whole pixels the tiles again.
 TEST_F(TMXRenderTest, TileLayersAreComposedIntoOnePictureThatLooksLikeTheirTiles) {
-  eng::FileUtils::getInstance()->setContentRoot(std::string(BRIMVALE_SOURCE_DIR) + "/Resources/");
-  eng::TMXTiledMap* map = eng::TMXTiledMap::create("map/stage_snow.tmx");
+  eng::TMXTiledMap* map = runSnowStage();
   ASSERT_NE(map, nullptr);
-  eng::Scene* scene = eng::Scene::create();
-  scene->addChild(map);
   eng::Director* director = eng::Director::getInstance();
-  director->runWithScene(scene);
-  director->mainLoop(1.f / 60.f);
   eng::TMXLayer* backdrop = map->getLayer("background");
   eng::TMXLayer* ground = map->getLayer("ground");
   ASSERT_TRUE(backdrop && ground);
-  auto shoot = [&](eng::PixelBuffer& pixels) {
-    director->drawScene();
-    EXPECT_TRUE(director->getRenderer()->readPixels(pixels));
-  };
   auto largestDifference = [](const eng::PixelBuffer& a, const eng::PixelBuffer& b) {
     int worst = 0;
     for (size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i) worst = std::max(worst, std::abs(a.rgba[i] - b.rgba[i]));
@@ -250,20 +250,12 @@ TEST_F(TMXRenderTest, TileLayersAreComposedIntoOnePictureThatLooksLikeTheirTiles
 // of the same scene drawn from scratch.
 TEST_F(TMXRenderTest, AMovingPictureOverTheComposedMapLeavesNothingBehind) {
   eng::FileUtils::getInstance()->setContentRoot(std::string(BRIMVALE_SOURCE_DIR) + "/Resources/");
-  eng::TMXTiledMap* map = eng::TMXTiledMap::create("map/stage_snow.tmx");
   eng::Sprite* shadow = eng::Sprite::create("sprite/shadow.png");
-  ASSERT_TRUE(map && shadow);
-  eng::Scene* scene = eng::Scene::create();
-  scene->addChild(map);
-  scene->addChild(shadow);
+  ASSERT_NE(shadow, nullptr);
+  eng::TMXTiledMap* map = runSnowStage({shadow});
+  ASSERT_NE(map, nullptr);
   eng::Director* director = eng::Director::getInstance();
-  director->runWithScene(scene);
-  director->mainLoop(1.f / 60.f);
   eng::Renderer* renderer = director->getRenderer();
-  auto shoot = [&](eng::PixelBuffer& pixels) {
-    director->drawScene();
-    EXPECT_TRUE(renderer->readPixels(pixels));
-  };
   auto fresh = [&](eng::PixelBuffer& pixels) {
     renderer->setFillsPixels(false);  // a frame not drawn: the next one starts from scratch
     director->drawScene();
