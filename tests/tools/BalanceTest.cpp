@@ -45,7 +45,7 @@ TEST(BalanceTool, HelpListsEveryOptionAndBadArgumentsAreRefused) {
   const ToolRun help = balance("--help");
   EXPECT_EQ(help.exitCode, 0);
   for (const char* option : {"--stages", "--hard", "--dungeon", "--floors", "--from", "--level-policy", "--seed ",
-                             "--seeds", "--jobs", "--retries", "--max-seconds", "--save-dir", "--resources",
+                             "--seeds", "--jobs", "--retries", "--farm", "--max-seconds", "--save-dir", "--resources",
                              "--draw-width", "--json", "--plot"}) {
     EXPECT_NE(help.output.find(option), std::string::npos) << option;
   }
@@ -53,7 +53,8 @@ TEST(BalanceTool, HelpListsEveryOptionAndBadArgumentsAreRefused) {
   EXPECT_NE(listing.output.find("--draw-width"), std::string::npos) << listing.output;
   for (const char* bad : {"", "--stages 0-3", "--stages 5-2", "--stages 1-151", "--dungeon slime_forest",
                           "--dungeon slime_forest --floors 1-2 --hard", "--stages 1-2 --floors 1-2", "--stages 1 --seeds 0",
-                          "--stages 1 --jobs x", "--stages 1 --level-policy lavish", "--stages 1 --seed"}) {
+                          "--stages 1 --jobs x", "--stages 1 --level-policy lavish", "--stages 1 --seed",
+                          "--stages 1 --farm -1"}) {
     SCOPED_TRACE(bad);
     const ToolRun run = balance(bad);
     EXPECT_EQ(run.exitCode, 2);
@@ -87,6 +88,19 @@ TEST(BalanceTool, AFixedSeedRepeatsExactlyAcrossJobs) {
             std::string::npos)
       << first.output;
   EXPECT_EQ(ReadSvg(plot).output, "2 normal\n");
+}
+
+// A fresh team is far too weak for stage 30: each try is lost, and before the second the stage
+// before it is replayed once.
+TEST(BalanceTool, ALostStageIsTriedAgainAfterReplayingTheStageBeforeIt) {
+  const ToolRun run = balance("--stages 30 --seed 2 --retries 1 --farm 1 --json");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("{\"stage\":30,\"hard\":false,\"seed\":2,\"result\":\"loss\",\"tries\":2,\"first_try\":\"loss\""),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("\"farmed\":1,"), std::string::npos) << run.output;
+  const ToolRun noFarm = balance("--stages 30 --seed 2 --retries 1 --json");
+  EXPECT_NE(noFarm.output.find("\"farmed\":0,"), std::string::npos) << noFarm.output;
 }
 
 TEST(BalanceTool, PlotsOneSeriesPerCampaignAndDungeonFromEarlierRuns) {

@@ -2,8 +2,8 @@
 // autopilot, headless, each seed on its own save (several seeds in processes of their own), and prints a
 // table with a row per stage or floor (win rate, tries, median and worst battle seconds), or a
 // JSON line per stage and seed, and can draw the curve as an SVG picture. A lost stage is tried
-// again (after the steady player's spending) up to --retries times before that seed stops at
-// the wall.
+// again (after the steady player's spending, and --farm wins of the stage before it) up to
+// --retries times before that seed stops at the wall.
 #include <sys/prctl.h>  // seeds' processes end with the tool
 #include <sys/wait.h>   // the seeds' processes
 #include <unistd.h>     // fork, mkdtemp
@@ -106,6 +106,19 @@ const char* ResultText(const BattleReport& report) {
   return !report.finished ? "unfinished" : report.won ? "win" : "loss";
 }
 
+// What a steady player does after losing a stage: wins the stage before it again (for its
+// gold, spent before each battle) a few times before the next try.
+void Farm(const BalanceOptions& options, long seed, int number, int attempt, BalanceRecord& record, FrameStats& stats) {
+  constexpr int kFarmSeedBase = 1000;  // apart from the stage's own tries
+  if (number <= 1) return;
+  for (int round = 0; round < options.Farm(); ++round) {
+    if (options.policy == BalancePolicy::Spend) SpendLikeASteadyPlayer();
+    if (!Prepare(options, number - 1)) return;
+    PlayOnce(options, seed, number - 1, kFarmSeedBase + attempt * options.Farm() + round, stats);
+    ++record.farmed;
+  }
+}
+
 // A stage or floor until it is won or the tries run out.
 BalanceRecord PlayUntilWon(const BalanceOptions& options, long seed, int number, FrameStats& stats) {
   BalanceRecord record;
@@ -114,6 +127,7 @@ BalanceRecord PlayUntilWon(const BalanceOptions& options, long seed, int number,
   record.hard = options.hard;
   record.seed = seed;
   for (int attempt = 1; attempt <= options.Retries() + 1; ++attempt) {
+    if (attempt > 1) Farm(options, seed, number, attempt - 1, record, stats);
     if (options.policy == BalancePolicy::Spend) SpendLikeASteadyPlayer();
     if (!Prepare(options, number)) break;
     const BattleReport report = PlayOnce(options, seed, number, attempt, stats);
@@ -347,7 +361,7 @@ int RunBalance(const std::vector<std::string>& args) {
 
 const ToolCommand kBalance("balance",
                            "balance (--stages A-B [--hard] | --dungeon ID --floors A-B | --from FILE...) "
-                           "[--level-policy none|spend] [--seed N] [--seeds N] [--jobs N] [--retries N] [--max-seconds S] "
+                           "[--level-policy none|spend] [--seed N] [--seeds N] [--jobs N] [--retries N] [--farm N] [--max-seconds S] "
                            "[--save-dir DIR] [--resources DIR] [--draw-width W] [--json] [--plot FILE.svg]",
                            RunBalance);
 

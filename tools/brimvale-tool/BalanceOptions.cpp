@@ -8,8 +8,8 @@
 
 const char* const kBalanceUsage =
     "usage: brimvale-tool balance (--stages A-B [--hard] | --dungeon ID --floors A-B | --from FILE...)\n"
-    "       [--level-policy none|spend] [--seed N] [--seeds N] [--jobs N] [--retries N] [--max-seconds S]\n"
-    "       [--save-dir DIR] [--resources DIR] [--draw-width W] [--json] [--plot FILE.svg]\n"
+    "       [--level-policy none|spend] [--seed N] [--seeds N] [--jobs N] [--retries N] [--farm N]\n"
+    "       [--max-seconds S] [--save-dir DIR] [--resources DIR] [--draw-width W] [--json] [--plot FILE.svg]\n"
     "  --stages A-B        campaign stages to play, within 1-150\n"
     "  --hard              hard mode: on a save that finished the campaign, or after playing it first\n"
     "  --dungeon ID        an endless dungeon of datatable/infinite.json, with --floors A-B\n"
@@ -18,6 +18,8 @@ const char* const kBalanceUsage =
     "  --seed N            the first seed (default 1); --seeds N plays seeds N..N+count-1 (default 1)\n"
     "  --jobs N            seeds played at once (default the number of cores)\n"
     "  --retries N         tries after a loss before the run stops at that wall (default 2, hard 4)\n"
+    "  --farm N            after a lost stage, replay the stage before it N times first (default 2\n"
+    "                      with --level-policy spend, else 0; dungeons replay the lost floor itself)\n"
     "  --max-seconds S     a battle still running after S battle seconds is cut off (default 1200)\n"
     "  --save-dir DIR      start from this save (each seed on its own copy when there are several)\n"
     "  --resources DIR     the content folder (default the built-in one)\n"
@@ -87,6 +89,8 @@ bool ParseBalanceOptions(const std::vector<std::string>& args, BalanceOptions& o
       options.jobs = static_cast<int>(*number);
     } else if (arg == "--retries" && number && *number >= 0) {
       options.retries = static_cast<int>(*number);
+    } else if (arg == "--farm" && number && *number >= 0 && *number <= 100) {
+      options.farm = static_cast<int>(*number);
     } else if (arg == "--max-seconds" && number && *number > 0) {
       options.maxSeconds = static_cast<double>(*number);
     } else if (arg == "--draw-width" && number && *number >= 64 && *number <= 1280) {

@@ -16,6 +16,7 @@ struct BalanceOptions {
   int seeds = 1;
   int jobs = 0;      // 0: the machine's cores
   int retries = -1;  // -1: 2, or 4 in hard mode
+  int farm = -1;     // -1: 2 for the steady spender on campaign stages, else 0
   double maxSeconds = 1200.0;
   std::string saveDir;
   std::string resources;
@@ -26,6 +27,10 @@ struct BalanceOptions {
   bool help = false;
 
   int Retries() const { return retries >= 0 ? retries : hard ? 4 : 2; }
+  int Farm() const {
+    if (!dungeon.empty()) return 0;
+    return farm >= 0 ? farm : policy == BalancePolicy::Spend ? 2 : 0;
+  }
 };
 
 extern const char* const kBalanceUsage;

@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>  // sorting, the worst battle
+#include <cstdint>    // JSON integers
 #include <cstdio>     // number text
 #include <map>        // rows by series and number
 
@@ -42,6 +43,7 @@ std::string BalanceRecordJson(const BalanceRecord& record) {
   json += ",\"tries\":" + std::to_string(record.tries);
   json += ",\"first_try\":" + Quoted(record.firstTry);
   json += ",\"seconds\":" + Seconds(record.seconds);
+  json += ",\"farmed\":" + std::to_string(record.farmed);
   json += ",\"battles\":[";
   for (size_t i = 0; i < record.battleSeconds.size(); ++i) json += (i ? "," : "") + Seconds(record.battleSeconds[i]);
   return json + "]}";
@@ -60,6 +62,7 @@ std::optional<BalanceRecord> ParseBalanceRecord(const std::string& line) {
   record.seed = integer("seed");
   record.result = text("result");
   record.tries = static_cast<int>(integer("tries"));
+  record.farmed = static_cast<int>(std::max<int64_t>(0, integer("farmed")));
   record.firstTry = text("first_try");
   if (record.number < 1 || record.tries < 1 || record.result.empty()) return std::nullopt;
   if (doc.HasMember("seconds") && doc["seconds"].IsNumber()) record.seconds = doc["seconds"].GetDouble();

@@ -13,6 +13,7 @@ struct BalanceRecord {
   long seed = 0;
   std::string result;    // of the last try: "win", "loss" or "unfinished"
   int tries = 0;
+  int farmed = 0;        // earlier stages replayed between the tries
   std::string firstTry;  // "win" or "loss"
   double seconds = 0.0;  // of the last try
   std::vector<double> battleSeconds;  // every try, in order
