@@ -134,11 +134,12 @@ void GameScene::BuildStage() {
   addChild(level);
   if (level->tiledMap) game->mapSize = level->tiledMap->getContentSize();
   if (!game->isInfiniteMode) game->curLevel = level;
-  PreloadCharacters();
+  PreloadBattlePictures();
 }
 
-// A boss's first appearance once decoded its pictures in the middle of a frame.
-void GameScene::PreloadCharacters() {
+// A boss's first appearance, or a hero's first speech bubble, once decoded its pictures in the
+// middle of a frame.
+void GameScene::PreloadBattlePictures() {
   std::set<std::string> names;
   for (const Spawner* spawner : GameSingleton::GetInstance()->listSpawner) {
     for (const std::vector<SpawnInfo>& wave : spawner->waves) {
@@ -151,6 +152,7 @@ void GameScene::PreloadCharacters() {
   for (const std::string& name : names) {
     if (!name.empty() && name != "none") GameObject::PreloadSkeleton(name);
   }
+  eng::Director::getInstance()->getTextureCache()->addImage("ui/story_1.png");
 }
 
 void GameScene::LeaveAfterBrokenStage(float) {

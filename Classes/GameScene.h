@@ -173,7 +173,7 @@ class GameScene : public eng::Layer, public BattleSceneHooks {
   void SetUpBattle();
   void BuildStage();
   // Loads every character the stage's spawners and the formation can bring, with the stage.
-  void PreloadCharacters();
+  void PreloadBattlePictures();
   void InstallTouch();
   void StartTimers();
   void PlayBattleMusic();
