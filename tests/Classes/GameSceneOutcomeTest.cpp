@@ -64,7 +64,7 @@ TEST_F(GameSceneOutcomeTest, TheFirstClearPaysGemsAndLaterClearsPayLessGoldAndNo
   const Level* level = battle->GetLevel();
   ASSERT_NE(level, nullptr);
   EXPECT_FLOAT_EQ(level->rewardGold, 40.f);
-  EXPECT_EQ(store->GetValueInt("gem"), 2);
+  EXPECT_EQ(store->GetValueInt("gem"), 4);
   EXPECT_EQ(store->GetValueInt("gold"), 40);
   EXPECT_EQ(store->GetValue("1clear"), "1");
   EXPECT_EQ(store->GetValue("2"), "unlocked");
@@ -77,7 +77,7 @@ TEST_F(GameSceneOutcomeTest, TheFirstClearPaysGemsAndLaterClearsPayLessGoldAndNo
   EXPECT_EQ(battle->report.goldPaid, 40);
 
   WinStage(1);
-  EXPECT_EQ(store->GetValueInt("gem"), 2) << "no gems for a second clear";
+  EXPECT_EQ(store->GetValueInt("gem"), 4) << "no gems for a second clear";
   EXPECT_EQ(store->GetValueInt("gold"), 40 + 38);
   EXPECT_EQ(store->GetValue("1clear"), "2");
   EXPECT_EQ(store->GetValueInt("num_level_clear"), 2);

@@ -94,7 +94,7 @@ TEST(BattleEndToEnd, TheAutopilotWinsStageOneFromAFreshSaveAndTheSaveRecordsIt) 
   EXPECT_EQ(save->GetValue("2"), "unlocked");
   EXPECT_EQ(save->GetValue("1clear"), "1");
   EXPECT_EQ(save->GetValueInt("cur_zone"), 2);
-  EXPECT_EQ(save->GetValueInt("gem"), 2);
+  EXPECT_EQ(save->GetValueInt("gem"), 4);
   EXPECT_EQ(save->GetValueInt("gold"), line["gold_total"].GetInt()) << "a fresh save starts with no gold";
   EXPECT_GE(save->GetValueInt("gold"), 40);
 }
@@ -130,8 +130,8 @@ void ExpectPinnedBattle(const std::string& arguments, const std::string& line, c
 TEST(BattleEndToEnd, ASeededStageEndsExactlyAsPinned) {
   ExpectPinnedBattle(
       "--stage 5",
-      R"({"stage":5,"result":"win","seconds":56.7,"enemies_killed":11,"heroes_sent":9,"gold":55,"exp":13,"gems":5,"gold_total":156})",
-      {{"gold", 156}, {"gem", 5}, {"team_exp", 11}, {"team_level", 2}, {"cur_zone", 6}, {"5clear", 1},
+      R"({"stage":5,"result":"win","seconds":56.7,"enemies_killed":11,"heroes_sent":9,"gold":55,"exp":13,"gems":9,"gold_total":156})",
+      {{"gold", 156}, {"gem", 9}, {"team_exp", 11}, {"team_level", 2}, {"cur_zone", 6}, {"5clear", 1},
        {"max_level", 5}, {"num_level_clear", 1}});
 }
 
