@@ -184,6 +184,13 @@ int StrongHeroes() {
   return strong;
 }
 
+bool GemUpgradesAtTop() {
+  for (const char* key : {"player_tower_hp_level", "meteo_level", "lightning_level", "beam_level"}) {
+    if (Store()->GetValueInt(key) < kMaxUpgradeLevel) return false;
+  }
+  return true;
+}
+
 void ArrangeFormation() {
   const std::vector<std::string> team = Team();
   for (int slot = 0; slot < kFormationSlots; ++slot) {
@@ -195,16 +202,27 @@ void ArrangeFormation() {
 
 void SpendLikeASteadyPlayer() {
   constexpr int kDrawPrice = 50;
-  while (StrongHeroes() < kFormationSlots && Store()->GetValueInt("gem") >= kDrawPrice) {
-    Store()->AddValueInt("gem", -kDrawPrice);
-    const std::string id = DrawThreeToSixStar();
-    CharacterInfo owned;
-    if (!id.empty() && !Store()->GetCharacterInfo(id, owned)) Store()->AddCharacter(id, 1);
-    if (!id.empty()) Store()->SetValueInt("seen_" + id, 1);
-  }
-  ArrangeFormation();
-  SpendCheapestFirst("gold", GoldOffers);
-  ArrangeFormation();
-  if (StrongHeroes() >= kFormationSlots) SpendCheapestFirst("gem", GemOffers);
+  auto drawWhile = [](const std::function<bool()>& wanted) {
+    while (wanted() && Store()->GetValueInt("gem") >= kDrawPrice) {
+      Store()->AddValueInt("gem", -kDrawPrice);
+      const std::string id = DrawThreeToSixStar();
+      CharacterInfo owned;
+      if (!id.empty() && !Store()->GetCharacterInfo(id, owned)) Store()->AddCharacter(id, 1);
+      if (!id.empty()) Store()->SetValueInt("seen_" + id, 1);
+    }
+  };
+  auto spendGold = [] {
+    ArrangeFormation();
+    SpendCheapestFirst("gold", GoldOffers);
+    ArrangeFormation();
+  };
+  drawWhile([] { return StrongHeroes() < kFormationSlots; });
+  spendGold();
+  if (StrongHeroes() < kFormationSlots) return;
+  SpendCheapestFirst("gem", GemOffers);
+  // Once every gem upgrade is at its top, the gems left buy more draws: a hero of more stars
+  // than the team's weakest takes its place and the spare gold levels it.
+  if (!GemUpgradesAtTop()) return;
+  drawWhile([] { return true; });
+  spendGold();
 }
-
