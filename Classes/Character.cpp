@@ -16,6 +16,7 @@
 #include "GameSingleton.h"
 #include "PlayerCharacter.h"
 #include "Projectile.h"
+#include "StoryBubble.h"
 #include "TableField.h"
 #include "engine/ActionCatmullRom.h"
 #include "engine/ActionInstant.h"
@@ -532,7 +533,7 @@ void Character::SayDlg(float) {
   if (line.empty()) return;
   auto* text = eng::Label::createWithTTF(line, store->fontName, 16);
   text->setTextColor(eng::Color4B::BLACK);
-  auto* bubble = eng::ui::ImageView::create("ui/story_1.png");
+  auto* bubble = eng::ui::ImageView::create(kBubblePicture);
   bubble->setScale9Enabled(true);
   bubble->setContentSize(eng::Size(text->getContentSize().width + 20.f, bubble->getContentSize().height));
   bubble->setAnchorPoint(eng::Vec2(0.5f, 0.f));

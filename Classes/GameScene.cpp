@@ -27,6 +27,7 @@
 #include "ScreenFurniture.h"
 #include "Spawner.h"
 #include "StageShortcut.h"
+#include "StoryBubble.h"
 #include "TableField.h"
 #include "TempScene.h"
 #include "engine/ActionInstant.h"
@@ -152,7 +153,7 @@ void GameScene::PreloadBattlePictures() {
   for (const std::string& name : names) {
     if (!name.empty() && name != "none") GameObject::PreloadSkeleton(name);
   }
-  eng::Director::getInstance()->getTextureCache()->addImage("ui/story_1.png");
+  eng::Director::getInstance()->getTextureCache()->addImage(kBubblePicture);
 }
 
 void GameScene::LeaveAfterBrokenStage(float) {

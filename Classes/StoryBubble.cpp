@@ -21,7 +21,7 @@ float BubbleHeight(int lines) { return 50.f * static_cast<float>(lines) + 25.f; 
 eng::ui::ImageView* CreateStoryBubble(const std::string& written, const std::string& fontName) {
   const BubbleText text = SpreadBubbleText(written);
   eng::Label* label = eng::Label::createWithTTF(text.text, fontName, 25);
-  eng::ui::ImageView* bubble = eng::ui::ImageView::create("ui/story_1.png");
+  eng::ui::ImageView* bubble = eng::ui::ImageView::create(kBubblePicture);
   if (!label || !bubble) return nullptr;
   label->setTextColor(eng::Color4B::BLACK);
   const float width = static_cast<float>(static_cast<int>(label->getContentSize().width)) + 20.f;

@@ -13,6 +13,9 @@ struct BubbleText {
   int lines = 1;  // 1 + the line breaks made
 };
 
+// The nine-slice picture of every speech bubble, a story cut's and a battle character's.
+constexpr const char* kBubblePicture = "ui/story_1.png";
+
 // At most this many "\n" marks are opened; the rest stay as written.
 constexpr int kMaxBubbleBreaks = 20;
 
@@ -22,6 +25,6 @@ BubbleText SpreadBubbleText(const std::string& written);
 // 75 for one line, 50 more for each further line.
 float BubbleHeight(int lines);
 
-// "ui/story_1.png" stretched to the label's width + 20 and BubbleHeight, anchored at its bottom
+// kBubblePicture stretched to the label's width + 20 and BubbleHeight, anchored at its bottom
 // centre, holding the black size-25 label at its left middle.
 eng::ui::ImageView* CreateStoryBubble(const std::string& written, const std::string& fontName);

@@ -184,9 +184,10 @@ int StrongHeroes() {
   return strong;
 }
 
+// An upgrade at its top makes no offer.
 bool GemUpgradesAtTop() {
-  for (const char* key : {"player_tower_hp_level", "meteo_level", "lightning_level", "beam_level"}) {
-    if (Store()->GetValueInt(key) < kMaxUpgradeLevel) return false;
+  for (const std::optional<Purchase>& offer : GemOffers()) {
+    if (offer) return false;
   }
   return true;
 }
